@@ -1,0 +1,28 @@
+// The fixed scene. (Placeholder until the scene lands: logs its first line.)
+#include "app/scene.h"
+
+#include "app/log.h"
+
+PlayerModel players[2];
+Md3Model weaponModel;
+
+void resetScene()
+{
+    for (PlayerModel& player : players) {
+        player.lower = Md3Model{};
+        player.upper = Md3Model{};
+        player.head = Md3Model{};
+        for (AnimInfo& info : player.animations) {
+            info = AnimInfo{};
+        }
+        player.legsAnimation = 0;
+        player.torsoAnimation = 0;
+    }
+    weaponModel = Md3Model{};
+}
+
+int initGame()
+{
+    logPrint("---quolen---");
+    return 1;
+}

@@ -1,0 +1,5 @@
+// Frame renderer: clears, loads the camera, draws the scene cel-shaded (ramp
+// fill pass and outline pass) or plainly, counts the frame and swaps.
+#pragma once
+
+int renderFrame();
