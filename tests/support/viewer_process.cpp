@@ -1,0 +1,181 @@
+#include "support/viewer_process.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::string binaryDirectory()
+{
+    const char* fromEnvironment = std::getenv("QUOLEN_BINARY_DIR");
+#ifdef QUOLEN_BINARY_DIR
+    if (fromEnvironment == nullptr) {
+        return QUOLEN_BINARY_DIR;
+    }
+#endif
+    return fromEnvironment != nullptr ? fromEnvironment : ".";
+}
+
+}  // namespace
+
+std::string viewerBinary()
+{
+    return binaryDirectory() + "/quolen";
+}
+
+std::string commandOutput(const std::string& command)
+{
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        size_t count = 0;
+        while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+            output.append(buffer, count);
+        }
+        pclose(pipe);
+    }
+    while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) {
+        output.pop_back();
+    }
+    return output;
+}
+
+std::string makeTempDirectory(const std::string& prefix)
+{
+    std::string pattern = binaryDirectory() + "/tmp-" + prefix + "-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (mkdtemp(buffer.data()) == nullptr) {
+        return "";
+    }
+    return buffer.data();
+}
+
+ViewerProcess::~ViewerProcess()
+{
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+bool ViewerProcess::start(const std::string& directory, const std::vector<std::string>& extraEnvironment)
+{
+    logPath = directory + "/quolen.log";
+    const std::string binary = viewerBinary();
+    pid = fork();
+    if (pid < 0) {
+        return false;
+    }
+    if (pid == 0) {
+        if (chdir(directory.c_str()) != 0) {
+            _exit(127);
+        }
+        FILE* out = std::freopen(logPath.c_str(), "w", stdout);
+        if (out == nullptr) {
+            _exit(127);
+        }
+        for (const std::string& assignment : extraEnvironment) {
+            putenv(const_cast<char*>(assignment.c_str()));
+        }
+        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return true;
+}
+
+std::string ViewerProcess::waitForWindow(double timeoutSeconds)
+{
+    const auto started = std::chrono::steady_clock::now();
+    while (secondsSince(started) < timeoutSeconds) {
+        const std::string found =
+            commandOutput("xdotool search --all --pid " + std::to_string(pid) + " --name 'fps - ' 2>/dev/null | head -n 1");
+        if (!found.empty()) {
+            window = found;
+            return window;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return "";
+}
+
+bool ViewerProcess::waitForLogLine(const std::string& line, double timeoutSeconds)
+{
+    const auto started = std::chrono::steady_clock::now();
+    while (secondsSince(started) < timeoutSeconds) {
+        for (const std::string& logged : logLines()) {
+            if (logged == line) {
+                return true;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+std::string ViewerProcess::caption() const
+{
+    return commandOutput("xdotool getwindowname " + window + " 2>/dev/null");
+}
+
+bool ViewerProcess::xdotool(const std::string& arguments) const
+{
+    return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+int ViewerProcess::waitForExit(double timeoutSeconds)
+{
+    const auto started = std::chrono::steady_clock::now();
+    while (secondsSince(started) < timeoutSeconds) {
+        int status = 0;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            pid = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return -1;
+}
+
+std::vector<std::string> ViewerProcess::logLines() const
+{
+    std::vector<std::string> lines;
+    std::ifstream in(logPath);
+    std::string line;
+    while (std::getline(in, line)) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string ViewerProcess::logText() const
+{
+    std::ifstream in(logPath);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool ViewerProcess::requestClose() const
+{
+#ifdef QUOLEN_SOURCE_DIR
+    const std::string script = std::string(QUOLEN_SOURCE_DIR) + "/scripts/x11_close_request.py";
+#else
+    const std::string script = "scripts/x11_close_request.py";
+#endif
+    return std::system(("python3 " + script + " " + window).c_str()) == 0;
+}

@@ -1,0 +1,48 @@
+// Runs the real quolen program as a child process on the X display of the
+// test (Xvfb under the test command) and drives it with xdotool, as a user
+// would.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+class ViewerProcess {
+public:
+    ViewerProcess() = default;
+    ~ViewerProcess();  // kills the program if it still runs
+    ViewerProcess(const ViewerProcess&) = delete;
+    ViewerProcess& operator=(const ViewerProcess&) = delete;
+
+    // Starts build/quolen in `directory`, its standard output going to a log file.
+    bool start(const std::string& directory, const std::vector<std::string>& extraEnvironment = {});
+    // Waits for the window whose caption is the frame-rate text; its X id, or "".
+    std::string waitForWindow(double timeoutSeconds = 20.0);
+    // Waits until the log holds `line`.
+    bool waitForLogLine(const std::string& line, double timeoutSeconds = 20.0);
+    std::string caption() const;
+    // Runs an xdotool command ("key --window W Escape"); false when it fails.
+    bool xdotool(const std::string& arguments) const;
+    // Waits for the program to end; its exit code, or -1 on timeout or signal.
+    int waitForExit(double timeoutSeconds = 20.0);
+    std::vector<std::string> logLines() const;
+    std::string logText() const;
+    // Sends the window a close request like a window manager's (WM_DELETE_WINDOW).
+    bool requestClose() const;
+
+    std::string window;
+
+private:
+    pid_t pid = -1;
+    std::string logPath;
+};
+
+// Output of a shell command (fixed, test-made commands only).
+std::string commandOutput(const std::string& command);
+
+// A fresh empty directory under the build tree.
+std::string makeTempDirectory(const std::string& prefix);
+
+// build/quolen
+std::string viewerBinary();
