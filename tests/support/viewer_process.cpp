@@ -179,3 +179,29 @@ bool ViewerProcess::requestClose() const
 #endif
     return std::system(("python3 " + script + " " + window).c_str()) == 0;
 }
+
+ViewerProcess::Picture ViewerProcess::screenshot(const std::string& savePngPath) const
+{
+    Picture picture;
+    const std::string ppmPath = logPath + ".ppm";
+    if (std::system(("import -window " + window + " ppm:" + ppmPath + " 2>/dev/null").c_str()) != 0) {
+        return picture;
+    }
+    if (!savePngPath.empty()) {
+        std::system(("convert " + ppmPath + " " + savePngPath + " 2>/dev/null").c_str());
+    }
+    std::ifstream in(ppmPath, std::ios::binary);
+    std::string magic;
+    int maxValue = 0;
+    in >> magic >> picture.width >> picture.height >> maxValue;
+    in.get();
+    if (magic != "P6" || maxValue != 255 || picture.width <= 0 || picture.height <= 0) {
+        return Picture{};
+    }
+    picture.rgb.resize(static_cast<size_t>(picture.width) * picture.height * 3);
+    in.read(reinterpret_cast<char*>(picture.rgb.data()), static_cast<std::streamsize>(picture.rgb.size()));
+    if (!in) {
+        return Picture{};
+    }
+    return picture;
+}

@@ -31,6 +31,16 @@ public:
     // Sends the window a close request like a window manager's (WM_DELETE_WINDOW).
     bool requestClose() const;
 
+    // The window's picture as the X server shows it (ImageMagick's import),
+    // rows top first, RGB; empty on failure.
+    struct Picture {
+        int width = 0;
+        int height = 0;
+        std::vector<unsigned char> rgb;
+        const unsigned char* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+    };
+    Picture screenshot(const std::string& savePngPath = "") const;
+
     std::string window;
 
 private:
