@@ -1,15 +1,9 @@
 // The real viewer under its own X server, driven with xdotool: the mouse
 // capture holds the cursor at the client centre while a button is down, and
-// Escape ends the program cleanly. Every child process is killed at the end
-// of a test, whatever happened.
+// Escape ends the program cleanly.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -20,96 +14,14 @@
 #include <sstream>
 #include <string>
 #include <thread>
-#include <vector>
 
-extern char** environ;
+#include "x_session.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using xsession::Child;
+using xsession::Clock;
 using namespace std::chrono_literals;
-
-// A child process that is killed and reaped when the object goes away.
-class Child {
-public:
-    Child() = default;
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-    ~Child() { stop(); }
-
-    // Starts argv[0] (searched on PATH) with extra environment entries, in
-    // `directory`, its standard output and error going to `outputPath`.
-    // Descriptors made without close-on-exec are inherited.
-    bool start(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
-               const std::string& directory, const std::string& outputPath)
-    {
-        std::vector<std::string> envStrings;
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            envStrings.emplace_back(*entry);
-        }
-        envStrings.insert(envStrings.end(), extraEnv.begin(), extraEnv.end());
-        std::vector<char*> env;
-        for (std::string& entry : envStrings) {
-            env.push_back(entry.data());
-        }
-        env.push_back(nullptr);
-        std::vector<std::string> args = argv;
-        std::vector<char*> argp;
-        for (std::string& arg : args) {
-            argp.push_back(arg.data());
-        }
-        argp.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        if (!directory.empty()) {
-            posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-        }
-        const int result = posix_spawnp(&pid, argp[0], &actions, nullptr, argp.data(), env.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (result != 0) {
-            pid = -1;
-        }
-        return pid > 0;
-    }
-
-    // The exit status once the child has ended within the timeout.
-    std::optional<int> waitForExit(std::chrono::milliseconds timeout)
-    {
-        const auto deadline = Clock::now() + timeout;
-        while (pid > 0) {
-            int status = 0;
-            const pid_t done = waitpid(pid, &status, WNOHANG);
-            if (done == pid) {
-                pid = -1;
-                exitStatus = status;
-                return status;
-            }
-            if (Clock::now() > deadline) {
-                return std::nullopt;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return exitStatus;
-    }
-
-    void stop()
-    {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            int status = 0;
-            waitpid(pid, &status, 0);
-            pid = -1;
-        }
-    }
-
-private:
-    pid_t pid = -1;
-    std::optional<int> exitStatus;
-};
 
 std::string readFile(const std::filesystem::path& path)
 {
@@ -138,33 +50,8 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         workDir = pattern;
 
-        // Xvfb picks a free display and writes its number to the pipe.
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-        const bool started = xserver.start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                            "1024x768x24", "-nolisten", "tcp"},
-                                           {}, "", (workDir / "xvfb.log").string());
-        close(fds[1]);
-        std::string number;
-        if (started) {
-            pollfd readable{fds[0], POLLIN, 0};
-            char buffer[32];
-            while (poll(&readable, 1, 10000) > 0) {
-                const ssize_t got = read(fds[0], buffer, sizeof buffer);
-                if (got <= 0) {
-                    break;
-                }
-                number.append(buffer, static_cast<size_t>(got));
-                if (number.find('\n') != std::string::npos) {
-                    break;
-                }
-            }
-        }
-        close(fds[0]);
-        ASSERT_TRUE(started) << "Xvfb did not start";
-        ASSERT_FALSE(number.empty()) << "Xvfb reported no display: " << readFile(workDir / "xvfb.log");
-        display = ":" + std::to_string(std::stoi(number));
+        display = xserver.start((workDir / "xvfb.log").string());
+        ASSERT_FALSE(display.empty()) << "Xvfb did not start: " << readFile(workDir / "xvfb.log");
 
         ASSERT_TRUE(viewer.start({std::string(QUOLEN_BINARY_DIR) + "/quolen"}, {"DISPLAY=" + display},
                                  workDir.string(), logPath().string()));
@@ -261,7 +148,7 @@ protected:
     std::string display;
     std::string window;
     Point windowOrigin;
-    Child xserver;
+    xsession::PrivateXServer xserver;
     Child viewer;
 };
 
