@@ -1,0 +1,206 @@
+// The SDL platform reports the real keyboard and mouse by virtual-key code:
+// keys pressed in the program's window and buttons pressed on the display
+// (driven with xdotool) show in getAsyncKeyState and in the key table. The
+// window lives on an X server of its own, so the pointer and buttons that
+// these tests drive are not shared with tests running beside them.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "input/input.h"
+#include "platform/platform.h"
+#include "support/gl_test_context.h"
+#include "video/window.h"
+#include "x_session.h"
+
+namespace {
+
+using xsession::Clock;
+using namespace std::chrono_literals;
+
+void runXdotool(const std::string& arguments)
+{
+    const std::string command = "timeout 10 xdotool " + arguments + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    (void)status;  // a failed press shows as a key that never goes down
+}
+
+// Takes every pending message, so SDL reads what the X server sent.
+void pumpMessages()
+{
+    PlatformMessage message;
+    while (platform().peekMessage(message) != 0) {
+    }
+}
+
+bool isDown(int virtualKey)
+{
+    return (platform().getAsyncKeyState(virtualKey) & 0x8000) != 0;
+}
+
+// Pumps until the key reaches the wanted state, or two seconds pass.
+bool waitForKey(int virtualKey, bool down)
+{
+    const auto deadline = Clock::now() + 2s;
+    do {
+        pumpMessages();
+        if (isDown(virtualKey) == down) {
+            return true;
+        }
+        std::this_thread::sleep_for(10ms);
+    } while (Clock::now() < deadline);
+    return false;
+}
+
+class SdlInput : public GlTest {
+protected:
+    void SetUp() override
+    {
+        if (const char* outer = std::getenv("DISPLAY")) {
+            outerDisplay = outer;
+        }
+        const std::string display = xserver.start("/dev/null");
+        ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+        setenv("DISPLAY", display.c_str(), 1);
+        GlTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        resetInputState();
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        ASSERT_EQ(SDL_GetWindowWMInfo(static_cast<SDL_Window*>(hWnd), &info), SDL_TRUE);
+        ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+        window = std::to_string(info.info.x11.window);
+        // Let the start-up window events (map, focus) pass first: a focus
+        // change makes SDL take the keyboard state afresh.
+        const auto settle = Clock::now() + 300ms;
+        while (Clock::now() < settle) {
+            pumpMessages();
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+
+    void TearDown() override
+    {
+        resetInputState();
+        GlTest::TearDown();
+        xserver.stop();
+        if (outerDisplay.empty()) {
+            unsetenv("DISPLAY");
+        } else {
+            setenv("DISPLAY", outerDisplay.c_str(), 1);
+        }
+    }
+
+    xsession::PrivateXServer xserver;
+    std::string outerDisplay;
+    std::string window;
+};
+
+struct KeyCase {
+    const char* keysym;  // as xdotool names it (United States keymap of Xvfb)
+    int virtualKey;
+    int slot;            // where sampleInput puts it; -1 when a later code hides it
+};
+
+// The sign keys are told apart by their place on the keyboard, as on a
+// United Kingdom layout: the key right of semicolon is the apostrophe key,
+// the key above Enter the hash key, the key left of 1 the back-quote key.
+constexpr KeyCase kKeyCases[] = {
+    {"Escape", VK_ESCAPE, 27},
+    {"F1", VK_F1, 112},
+    {"F4", VK_F1 + 3, 115},
+    {"F5", VK_F1 + 4, 116},
+    {"F9", VK_F9, 120},
+    {"Control_L", VK_CONTROL, 17},
+    {"Control_R", VK_CONTROL, 17},
+    {"Control_L", VK_LCONTROL, 162},
+    {"Control_R", VK_RCONTROL, 163},
+    {"a", 'A', 'A'},
+    {"5", '5', -1},
+    {"KP_5", VK_NUMPAD0 + 5, '5'},
+    {"KP_0", VK_NUMPAD0, '0'},
+    {"KP_Multiply", VK_MULTIPLY, '*'},
+    {"KP_Add", VK_ADD, '+'},
+    {"KP_Subtract", VK_SUBTRACT, -1},
+    {"KP_Divide", VK_DIVIDE, -1},
+    {"Right", VK_RIGHT, -1},
+    {"semicolon", VK_OEM_1, ';'},
+    {"equal", VK_OEM_PLUS, '='},
+    {"comma", VK_OEM_COMMA, ','},
+    {"minus", VK_OEM_MINUS, '-'},
+    {"period", VK_OEM_PERIOD, '.'},
+    {"slash", VK_OEM_2, '/'},
+    {"apostrophe", VK_OEM_3, '\''},
+    {"bracketleft", VK_OEM_4, '['},
+    {"bracketright", VK_OEM_6, ']'},
+    {"backslash", VK_OEM_7, '#'},
+    {"grave", VK_OEM_8, '`'},
+};
+
+TEST_F(SdlInput, KeysPressedInTheWindowShowByVirtualKeyCode)
+{
+    for (const KeyCase& c : kKeyCases) {
+        runXdotool("keydown --window " + window + " " + c.keysym);
+        const bool wentDown = waitForKey(c.virtualKey, true);
+        if (wentDown && c.slot >= 0) {
+            sampleInput();
+            EXPECT_EQ(keys[c.slot], 0x80) << c.keysym << " in slot " << c.slot;
+        }
+        runXdotool("keyup --window " + window + " " + c.keysym);
+        const bool wentUp = waitForKey(c.virtualKey, false);
+        EXPECT_TRUE(wentDown) << c.keysym << " never showed as virtual key " << c.virtualKey;
+        EXPECT_TRUE(wentUp) << c.keysym << " stayed down";
+    }
+}
+
+struct ButtonCase {
+    const char* button;  // X button number
+    int virtualKey;
+};
+
+constexpr ButtonCase kButtonCases[] = {
+    {"1", VK_LBUTTON}, {"3", VK_RBUTTON}, {"2", VK_MBUTTON}, {"8", VK_XBUTTON1}, {"9", VK_XBUTTON2},
+};
+
+TEST_F(SdlInput, MouseButtonsShowByVirtualKeyCode)
+{
+    runXdotool("mousemove --window " + window + " 20 20");
+    for (const ButtonCase& c : kButtonCases) {
+        runXdotool(std::string("mousedown ") + c.button);
+        const bool wentDown = waitForKey(c.virtualKey, true);
+        runXdotool(std::string("mouseup ") + c.button);
+        const bool wentUp = waitForKey(c.virtualKey, false);
+        EXPECT_TRUE(wentDown) << "button " << c.button << " never showed as virtual key " << c.virtualKey;
+        EXPECT_TRUE(wentUp) << "button " << c.button << " stayed down";
+    }
+}
+
+TEST_F(SdlInput, LeftButtonHeldInTheWindowCapturesTheCursor)
+{
+    runXdotool("mousemove --window " + window + " 600 50");
+    runXdotool("mousedown 1");
+    ASSERT_TRUE(waitForKey(VK_LBUTTON, true));
+    sampleInput();  // the press: the cursor goes to the centre
+    runXdotool("mousemove --window " + window + " 332 235");
+    const auto deadline = Clock::now() + 2s;
+    while (mouseDeltaX == 0 && Clock::now() < deadline) {
+        pumpMessages();
+        sampleInput();
+        std::this_thread::sleep_for(10ms);
+    }
+    runXdotool("mouseup 1");
+    waitForKey(VK_LBUTTON, false);
+    EXPECT_EQ(mouseDeltaX, 12);
+    EXPECT_EQ(mouseDeltaY, -5);
+}
+
+}  // namespace
