@@ -45,7 +45,6 @@ class ViewerProcessTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (the test command starts Xvfb)";
         directory = makeTempDirectory("viewer");
         ASSERT_FALSE(directory.empty());
         ASSERT_TRUE(viewer.start(directory));
@@ -67,7 +66,7 @@ TEST_F(ViewerProcessTest, StartsInAnEmptyFolderShowsTheCaptionAndQuitsOnEscape)
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
     EXPECT_GE(captions.size(), 2u) << "the caption follows the frames";
-    ASSERT_EQ(commandOutput("xdotool getwindowgeometry " + viewer.window + " | grep Geometry"),
+    ASSERT_EQ(viewer.onDisplay("xdotool getwindowgeometry " + viewer.window + " | grep Geometry"),
               "  Geometry: 640x480");
 
     // A press and release: a key left down would stay down for every other

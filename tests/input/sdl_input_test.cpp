@@ -18,7 +18,7 @@
 #include "platform/platform.h"
 #include "support/gl_test_context.h"
 #include "video/window.h"
-#include "x_session.h"
+#include "support/x_session.h"
 
 namespace {
 

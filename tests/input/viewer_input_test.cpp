@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "x_session.h"
+#include "support/x_session.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include "support/viewer_process.h"
 
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,45 +63,28 @@ std::string makeTempDirectory(const std::string& prefix)
     return buffer.data();
 }
 
-ViewerProcess::~ViewerProcess()
-{
-    if (pid > 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-}
-
 bool ViewerProcess::start(const std::string& directory, const std::vector<std::string>& extraEnvironment)
 {
     logPath = directory + "/quolen.log";
-    const std::string binary = viewerBinary();
-    pid = fork();
-    if (pid < 0) {
+    display = xserver.start(directory + "/xvfb.log");
+    if (display.empty()) {
         return false;
     }
-    if (pid == 0) {
-        if (chdir(directory.c_str()) != 0) {
-            _exit(127);
-        }
-        FILE* out = std::freopen(logPath.c_str(), "w", stdout);
-        if (out == nullptr) {
-            _exit(127);
-        }
-        for (const std::string& assignment : extraEnvironment) {
-            putenv(const_cast<char*>(assignment.c_str()));
-        }
-        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return true;
+    std::vector<std::string> environment = extraEnvironment;
+    environment.push_back("DISPLAY=" + display);
+    return program.start({viewerBinary()}, environment, directory, logPath);
+}
+
+std::string ViewerProcess::onDisplay(const std::string& command) const
+{
+    return commandOutput("DISPLAY=" + display + " " + command);
 }
 
 std::string ViewerProcess::waitForWindow(double timeoutSeconds)
 {
     const auto started = std::chrono::steady_clock::now();
     while (secondsSince(started) < timeoutSeconds) {
-        const std::string found =
-            commandOutput("xdotool search --all --pid " + std::to_string(pid) + " --name 'fps - ' 2>/dev/null | head -n 1");
+        const std::string found = onDisplay("xdotool search --name 'fps - ' 2>/dev/null | head -n 1");
         if (!found.empty()) {
             window = found;
             return window;
@@ -128,27 +110,22 @@ bool ViewerProcess::waitForLogLine(const std::string& line, double timeoutSecond
 
 std::string ViewerProcess::caption() const
 {
-    return commandOutput("xdotool getwindowname " + window + " 2>/dev/null");
+    return onDisplay("xdotool getwindowname " + window + " 2>/dev/null");
 }
 
 bool ViewerProcess::xdotool(const std::string& arguments) const
 {
-    return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+    return std::system(("DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 int ViewerProcess::waitForExit(double timeoutSeconds)
 {
-    const auto started = std::chrono::steady_clock::now();
-    while (secondsSince(started) < timeoutSeconds) {
-        int status = 0;
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) {
-            pid = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::optional<int> status =
+        program.waitForExit(std::chrono::milliseconds(static_cast<long>(timeoutSeconds * 1000)));
+    if (!status || !WIFEXITED(*status)) {
+        return -1;
     }
-    return -1;
+    return WEXITSTATUS(*status);
 }
 
 std::vector<std::string> ViewerProcess::logLines() const
@@ -177,14 +154,15 @@ bool ViewerProcess::requestClose() const
 #else
     const std::string script = "scripts/x11_close_request.py";
 #endif
-    return std::system(("python3 " + script + " " + window).c_str()) == 0;
+    return std::system(("DISPLAY=" + display + " python3 " + script + " " + window).c_str()) == 0;
 }
 
 ViewerProcess::Picture ViewerProcess::screenshot(const std::string& savePngPath) const
 {
     Picture picture;
     const std::string ppmPath = logPath + ".ppm";
-    if (std::system(("import -window " + window + " ppm:" + ppmPath + " 2>/dev/null").c_str()) != 0) {
+    if (std::system(("DISPLAY=" + display + " import -window " + window + " ppm:" + ppmPath + " 2>/dev/null").c_str()) !=
+        0) {
         return picture;
     }
     if (!savePngPath.empty()) {

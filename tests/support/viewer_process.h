@@ -1,29 +1,33 @@
-// Runs the real quolen program as a child process on the X display of the
-// test (Xvfb under the test command) and drives it with xdotool, as a user
-// would.
+// Runs the real quolen program as a child process on an X server of its own
+// (a private Xvfb, so keys and buttons pressed here reach no other test) and
+// drives it with xdotool, as a user would.
 #pragma once
-
-#include <sys/types.h>
 
 #include <string>
 #include <vector>
 
+#include "support/x_session.h"
+
 class ViewerProcess {
 public:
     ViewerProcess() = default;
-    ~ViewerProcess();  // kills the program if it still runs
+    ~ViewerProcess() = default;  // the program and its X server are killed
     ViewerProcess(const ViewerProcess&) = delete;
     ViewerProcess& operator=(const ViewerProcess&) = delete;
 
-    // Starts build/quolen in `directory`, its standard output going to a log file.
+    // Starts a private X server, then build/quolen in `directory` on it, its
+    // standard output going to a log file.
     bool start(const std::string& directory, const std::vector<std::string>& extraEnvironment = {});
     // Waits for the window whose caption is the frame-rate text; its X id, or "".
     std::string waitForWindow(double timeoutSeconds = 20.0);
     // Waits until the log holds `line`.
     bool waitForLogLine(const std::string& line, double timeoutSeconds = 20.0);
     std::string caption() const;
-    // Runs an xdotool command ("key --window W Escape"); false when it fails.
+    // Runs an xdotool command ("key --window W Escape") on the program's
+    // display; false when it fails.
     bool xdotool(const std::string& arguments) const;
+    // Output of a command run on the program's display.
+    std::string onDisplay(const std::string& command) const;
     // Waits for the program to end; its exit code, or -1 on timeout or signal.
     int waitForExit(double timeoutSeconds = 20.0);
     std::vector<std::string> logLines() const;
@@ -42,9 +46,11 @@ public:
     Picture screenshot(const std::string& savePngPath = "") const;
 
     std::string window;
+    std::string display;
 
 private:
-    pid_t pid = -1;
+    xsession::PrivateXServer xserver;
+    xsession::Child program;
     std::string logPath;
 };
 
