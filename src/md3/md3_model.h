@@ -109,11 +109,19 @@ struct Md3Model {
 constexpr int kMd3Loaded = 1;
 constexpr int kMd3NoFile = -1;
 constexpr int kMd3NotMd3 = -2;
+// The file is an MD3 file of version 15 whose counts, offsets or indices do
+// not fit the file (one "^1" line names the file and the fault).
+constexpr int kMd3Malformed = 0;
 
 // 1 if the path opens for reading in binary mode, else 0.
 int fileExists(const char* path);
 
-// Reads an MD3 file: 1, -1 (no file) or -2 (not an MD3 file of version 15).
+// Reads an MD3 file: 1, -1 (no file), -2 (not an MD3 file of version 15) or
+// 0 (malformed). After -1 the record is unchanged. After -2 or 0 `path` holds
+// the copy and `header` the bytes read, except that numBoneFrames, numTags
+// and numMeshes are 0 and every array is empty: the record resets, textures,
+// links and draws as a model with no meshes and no tags. A name that fills
+// its whole field keeps its first characters and ends in a NUL.
 int loadModel(Md3Model& model, const char* path);
 
 // Rebuilds the normal table, sets every mesh's texture to 0 and returns the
@@ -127,5 +135,6 @@ int setMeshTexture(Md3Model& model, const char* meshName, int textureIndex);
 // Sets the texture slot of every mesh, logging one line per mesh.
 void setAllMeshTextures(Md3Model& model, int textureIndex);
 
-// Frees the model's arrays; attached models are not touched.
+// Frees the model's arrays and sets the header's numBoneFrames, numTags and
+// numMeshes to 0; attached models are not touched.
 void releaseModel(Md3Model& model);

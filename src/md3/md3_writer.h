@@ -6,7 +6,8 @@
 // Counts and offsets come from the arrays, not from the header fields:
 // numBoneFrames = frames.size(), numTags = tags.size() / frames.size(),
 // numMeshes = meshes.size(); per mesh numVertexs = texCoords.size(),
-// numMeshFrames = vertices.size() / numVertexs, numTriangles =
+// numMeshFrames = vertices.size() / numVertexs (the model's frame count for
+// a mesh without vertices), numTriangles =
 // triangles.size(), numSkins = skins.size(). Names (file name, frame, tag,
 // mesh and skin names) and flags are copied from the model.
 #pragma once

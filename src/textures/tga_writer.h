@@ -2,7 +2,8 @@
 // true-colour Targa file of image type 2 (plain) or 10 (run-length encoded),
 // 24 or 32 bits, with the usual bottom-left origin, so LoadTGA gives back
 // the same top-first buffer. Used for test fixtures, fuzz seeds and the demo
-// scene.
+// scene. An image type other than 2 or 10, a depth other than 24 or 32 or a
+// side over 65535 gives no bytes, and writeTgaFile then returns 0.
 #pragma once
 
 #include <cstdint>

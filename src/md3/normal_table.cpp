@@ -1,0 +1,24 @@
+// The normal table: decodes the two normal bytes of an MD3 vertex.
+#include "md3/normal_table.h"
+
+#include <cmath>
+
+Vec3 NormalTable[kNormalTableSide][kNormalTableSide];
+
+// The first byte is the angle from +Z, the second the angle about Z from +X
+// towards +Y. Both divide a full turn by 255, not 256: byte 255 stands for a
+// full turn and decodes like byte 0, as the files expect.
+void buildNormalTable()
+{
+    constexpr double kPi = 3.141592653589793;
+    for (int i = 0; i < kNormalTableSide; ++i) {
+        const double a = i * 2.0 * kPi / 255.0;
+        for (int j = 0; j < kNormalTableSide; ++j) {
+            const double b = j * 2.0 * kPi / 255.0;
+            Vec3& normal = NormalTable[i][j];
+            normal.x = static_cast<float>(std::sin(a) * std::cos(b));
+            normal.y = static_cast<float>(std::sin(a) * std::sin(b));
+            normal.z = static_cast<float>(std::cos(a));
+        }
+    }
+}
