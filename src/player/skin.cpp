@@ -1,0 +1,146 @@
+// Skin files: each word names a mesh and the texture it wears; the texture
+// is registered under the mesh name and taken from the model's directory.
+#include "player/skin.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/host_path.h"
+#include "app/log.h"
+#include "player/tokenizer.h"
+#include "textures/texture_registry.h"
+
+namespace {
+
+constexpr int kSkinWordSize = 1024;
+constexpr int kSkinPathSize = 1024;
+
+// The separators of skin words: space, tab, newline, carriage return,
+// vertical tab and form feed. Other bytes, 0x80 and up included, belong to
+// the word (the tokenizer splits there later).
+bool isWordSeparator(int c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Reads the next word into word; 0 at the end of the file. A word longer
+// than 1023 characters keeps its first 1023 and the rest is dropped.
+int readWord(std::FILE* file, char* word)
+{
+    int c = std::fgetc(file);
+    while (c != EOF && isWordSeparator(c)) {
+        c = std::fgetc(file);
+    }
+    if (c == EOF) {
+        return 0;
+    }
+    int length = 0;
+    while (c != EOF && !isWordSeparator(c)) {
+        if (length < kSkinWordSize - 1) {
+            word[length++] = static_cast<char>(c);
+        }
+        c = std::fgetc(file);
+    }
+    word[length] = '\0';
+    return 1;
+}
+
+void lowerCase(char* text)
+{
+    for (char* c = text; *c != '\0'; ++c) {
+        if (*c >= 'A' && *c <= 'Z') {
+            *c = static_cast<char>(*c - 'A' + 'a');
+        }
+    }
+}
+
+// The last path component of a token. "/" splits words in the tokenizer,
+// but a quoted token keeps it, and a backslash is never a separator; the
+// host path mapping would turn either into real directories, so only the
+// file name is kept and a skin can never reach outside the model directory.
+const char* lastComponent(const char* token)
+{
+    const char* name = token;
+    for (const char* c = token; *c != '\0'; ++c) {
+        if (*c == '\\' || *c == '/') {
+            name = c + 1;
+        }
+    }
+    return name;
+}
+
+bool namesTextureFile(const char* name)
+{
+    return std::strstr(name, ".tga") != nullptr || std::strstr(name, ".jpg") != nullptr;
+}
+
+// Registers the word's texture under its mesh name and gives the mesh the
+// slot found.
+void applySkin(Md3Model& model, const char* meshName, const char* textureFile, const char* modelDir)
+{
+    logPrint("loading skin %s for mesh %s", textureFile, meshName);
+
+    char texturePath[kSkinPathSize];
+    const int pathLength = std::snprintf(texturePath, sizeof texturePath, "%s\\%s", modelDir, textureFile);
+    if (pathLength < 0 || pathLength >= kSkinPathSize) {
+        logPrint("^1skin texture path for mesh %s is longer than %d characters", meshName, kSkinPathSize - 1);
+        model.skinCount++;
+        return;
+    }
+
+    if (registerTexture(meshName, texturePath) == 1) {
+        logPrint("texture for %s mesh (%s) loaded", meshName, texturePath);
+    } else {
+        logPrint("failed: texture for %s mesh (%s) loaded", meshName, texturePath);
+    }
+
+    int slot = 0;
+    findTexture(meshName, &slot);
+    setMeshTexture(model, meshName, slot);
+    model.skinCount++;
+}
+
+}  // namespace
+
+// Reads the skin file and textures the model's meshes from modelDir.
+void loadSkin(Md3Model& model, const char* skinPath, const char* modelDir)
+{
+    logPrint("loading skin file %s ....\n", skinPath);
+    if (!fileExists(skinPath)) {
+        return;
+    }
+    std::FILE* file = openProgramFile(skinPath, "r");
+    if (file == nullptr) {
+        return;
+    }
+
+    char word[kSkinWordSize];
+    char meshName[kTokenBufferSize];
+    char textureFile[kTokenBufferSize];
+    while (readWord(file, word)) {
+        logPrint("%s\n", word);
+
+        meshName[0] = '\0';
+        textureFile[0] = '\0';
+        bool tagWord = false;
+
+        for (const char* position = nextToken(word); position != nullptr; position = nextToken(position)) {
+            lowerCase(tokenBuffer);
+            if (meshName[0] == '\0' && !tagWord && std::strstr(tokenBuffer, "tag_") != nullptr) {
+                tagWord = true;
+            } else if (meshName[0] == '\0' && !tagWord) {
+                std::strcpy(meshName, tokenBuffer);
+            } else if (meshName[0] != '\0' && !tagWord) {
+                const char* name = lastComponent(tokenBuffer);
+                if (namesTextureFile(name)) {
+                    std::strcpy(textureFile, name);
+                }
+            }
+        }
+
+        if (meshName[0] != '\0' && textureFile[0] != '\0') {
+            applySkin(model, meshName, textureFile, modelDir);
+        }
+    }
+    std::fclose(file);
+}
