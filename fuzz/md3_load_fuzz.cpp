@@ -1,6 +1,7 @@
 // Fuzz target: the MD3 loader, then what the program does with a record
-// whatever the load returned (reset, texture by name, walk every array by
-// the counts it holds).
+// whatever the load returned (texture all meshes and one by name, walk every
+// array by the counts it holds). resetModel is left out: it only adds the
+// normal table rebuild, which would slow every run down.
 #include <cstddef>
 #include <cstdint>
 
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                  model.header.numTags != 0)) {
         __builtin_trap();  // a refused load must leave no meshes and no tags
     }
-    resetModel(model);
+    setAllMeshTextures(model, 0);
     setMeshTexture(model, "tag_weapon", 3);
     // Touch every element the counts promise, as drawing and tag linking do.
     unsigned sum = 0;

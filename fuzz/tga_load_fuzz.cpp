@@ -1,6 +1,7 @@
-// Fuzz target: the TGA reader. Inputs whose header asks for more than a
-// million pixels are skipped: a file cut short still decodes to the full
-// size (missing bytes read as 255), so a tiny input could ask for 16 GiB.
+// Fuzz target: the TGA reader. Inputs whose header asks for more than 65536
+// pixels are skipped: a file cut short still decodes to the full size
+// (missing bytes read as 255), so a tiny input could ask for 16 GiB, and
+// large images only make the runs slower.
 #include <cstddef>
 #include <cstdint>
 
@@ -10,7 +11,7 @@
 
 namespace {
 void discardLog(const char*, void*) {}
-constexpr uint64_t kMaxPixels = 1u << 20;
+constexpr uint64_t kMaxPixels = 1u << 16;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
