@@ -32,7 +32,10 @@ int registerTexture(const char* name, const char* path);
 // 1 and the slot in *slot when found; 0 otherwise, *slot untouched.
 int findTexture(const char* name, int* slot);
 
-// Reads the entry's image and uploads it into the current context.
+// Reads the entry's image and uploads it into the current context. While no
+// GL context is current (the scene registers its textures before the window
+// exists) the image is still read and "loadtex() true" logged, but no GL call
+// is made and glName keeps its value.
 int loadtex(TextureEntry* entry);
 
 // Marks the slot's entry released. Returns 1.
