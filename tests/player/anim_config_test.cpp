@@ -4,7 +4,7 @@
 #include <string>
 
 #include "player/anim_config.h"
-#include "player_fixture.h"
+#include "support/scratch_dir.h"
 #include "support/log_capture.h"
 
 namespace {

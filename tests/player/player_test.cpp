@@ -7,7 +7,7 @@
 
 #include "md3/md3_writer.h"
 #include "player/player.h"
-#include "player_fixture.h"
+#include "support/scratch_dir.h"
 #include "support/log_capture.h"
 #include "textures/tga_writer.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "player/skin.h"
-#include "player_fixture.h"
+#include "support/scratch_dir.h"
 #include "support/log_capture.h"
 #include "textures/tga_writer.h"
 

@@ -1,4 +1,4 @@
-// Fixtures of the player tests: a scratch directory that becomes the current
+// Test fixtures: a scratch directory that becomes the current
 // directory, text files written into it, and small MD3 models built in code.
 #pragma once
 
