@@ -30,7 +30,7 @@ struct KeyTable {
         for (int i = 0; i < 26; ++i) {
             bindings['A' + i].first = static_cast<SDL_Scancode>(SDL_SCANCODE_A + i);
         }
-        bindings['0'].first = SDL_SCANCODE_0;
+        bindings[static_cast<int>('0')].first = SDL_SCANCODE_0;
         bindings[VK_NUMPAD0].first = SDL_SCANCODE_KP_0;
         for (int i = 1; i <= 9; ++i) {
             bindings['0' + i].first = static_cast<SDL_Scancode>(SDL_SCANCODE_1 + i - 1);
