@@ -134,7 +134,11 @@ struct ModelArrays {
 bool readMesh(const FileBytes& in, const char* path, int meshIndex, int64_t start, int32_t modelFrames,
               int64_t& claimed, Md3Mesh& mesh)
 {
-    if (start < 0 || !in.holds(start, 1, kMeshHeaderSize)) {
+    if (start < 0) {
+        logPrint("^1%s: mesh %d starts before the beginning of the file", path, meshIndex);
+        return false;
+    }
+    if (!in.holds(start, 1, kMeshHeaderSize)) {
         logPrint("^1%s: mesh %d runs past the end of the file", path, meshIndex);
         return false;
     }
@@ -305,7 +309,9 @@ int loadModel(Md3Model& model, const char* path)
     std::fclose(file);
 
     uint8_t headerBytes[kHeaderSize] = {};
-    std::memcpy(headerBytes, bytes.data(), std::min<size_t>(bytes.size(), sizeof headerBytes));
+    if (!bytes.empty()) {
+        std::memcpy(headerBytes, bytes.data(), std::min<size_t>(bytes.size(), sizeof headerBytes));
+    }
     decodeHeader(headerBytes, model.header);
     if (std::memcmp(model.header.id, "IDP3", 4) != 0 || model.header.version != 15) {
         emptyModel(model);

@@ -103,6 +103,9 @@ struct Md3Model {
     std::vector<Md3Tag> tags;          // tag i of frame f at f * numTags + i
     std::vector<Md3Mesh> meshes;
     std::vector<Md3Model*> tagLinks;   // model attached at tag i, or null; not owned
+    // Set once the drawing code has logged that an animation frame lies
+    // outside this model's frames, so the line appears once, not every frame.
+    mutable bool frameRangeReported = false;
 };
 
 // Results of loadModel.
