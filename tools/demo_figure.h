@@ -259,11 +259,11 @@ inline void shapeTriangles(const Shape& s, int base, std::vector<Md3Triangle>& t
 
 // Design units are those of the usual player models (about 56 to a figure);
 // the viewer's camera frames a figure of about 6 model units.
-constexpr double kModelScale = 0.1;
+constexpr double kModelScale = 0.125;
 
 // The figure faces the camera's start position (which looks along +X) and is
 // turned a little towards the light so its front falls into the middle band.
-constexpr double kFacingDegrees = 212.0;
+constexpr double kFacingDegrees = 232.0;
 
 inline P3 toModel(P3 design)
 {
@@ -545,8 +545,8 @@ inline TorsoPose torsoPose(int frame)
     pose.elbow[0] = {-0.8, 10.9, 7.0 + 0.8 * rise};
     pose.wrist[0] = {0.3, 11.4, -0.2 + 0.6 * rise};
     pose.hand[0] = pose.wrist[0] + P3{0.4, 0.2, -2.1};
-    pose.elbow[1] = {-1.2, -10.6, 7.4 + 0.8 * rise};
-    pose.wrist[1] = {5.6, -9.9, 5.6 + 0.6 * rise};
+    pose.elbow[1] = {0.2, -11.2, 6.8 + 0.8 * rise};
+    pose.wrist[1] = {6.8, -8.8, 8.6 + 0.6 * rise};
     pose.hand[1] = pose.wrist[1] + P3{2.0, 0.2, 0.0};
     pose.neckTop = {0.2, 0.0, 20.0 + rise};
     return pose;
@@ -633,10 +633,15 @@ inline std::vector<MeshPlan> headMeshes()
         {"h_eyes", "eyes.tga",
          [](int) {
              std::vector<Shape> shapes;
-             shapes.push_back(ellipsoid({6.2, 2.3, 7.4}, 0.9, 1.0, 1.7, 8, 10));
-             shapes.push_back(ellipsoid({6.2, -2.3, 7.4}, 0.9, 1.0, 1.7, 8, 10));
-             Shape mouth = ellipsoid({5.85, 0.0, 2.5}, 0.55, 1.9, 0.45, 6, 12);
-             shapes.push_back(mouth);
+             shapes.push_back(ellipsoid({5.9, 2.4, 7.4}, 1.0, 1.5, 1.9, 8, 12));
+             shapes.push_back(ellipsoid({5.9, -2.4, 7.4}, 1.0, 1.5, 1.9, 8, 12));
+             return shapes;
+         }},
+        {"h_pupils", "pupils.tga",
+         [](int) {
+             std::vector<Shape> shapes;
+             shapes.push_back(ellipsoid({6.55, 2.2, 7.2}, 0.6, 0.7, 1.0, 6, 10));
+             shapes.push_back(ellipsoid({6.55, -2.2, 7.2}, 0.6, 0.7, 1.0, 6, 10));
              return shapes;
          }},
         {"h_hair", "hair.tga",
@@ -807,26 +812,23 @@ constexpr uint32_t kRampWidth = 256;
 // The shading ramp: three flat bands from shadow to light. The viewer samples
 // it with linear filtering and repeat wrapping, so a shade of exactly 0 (every
 // surface turned away from the light) blends the first and the last texel
-// half and half: the first texel is chosen so that blend equals the shadow
-// band.
+// half and half: both hold the shadow colour, which leaves only the few
+// pixels whose shade comes within half a texel of 1 a little darker.
 inline std::vector<uint8_t> rampPicture()
 {
-    const Rgb shadow{128, 134, 168};
-    const Rgb middle{206, 206, 218};
+    const Rgb shadow{164, 142, 172};
+    const Rgb middle{226, 216, 222};
     const Rgb light{255, 255, 255};
     std::vector<uint8_t> rgba(kRampWidth * 4);
     for (uint32_t x = 0; x < kRampWidth; ++x) {
         const double shade = (x + 0.5) / kRampWidth;
-        const Rgb c = shade < 0.22 ? shadow : shade < 0.58 ? middle : light;
+        const bool wrapsToShadow = x + 1 == kRampWidth;
+        const Rgb c = (shade < 0.15 || wrapsToShadow) ? shadow : shade < 0.4 ? middle : light;
         rgba[x * 4 + 0] = c.r;
         rgba[x * 4 + 1] = c.g;
         rgba[x * 4 + 2] = c.b;
         rgba[x * 4 + 3] = 255;
     }
-    auto mirror = [](uint8_t band, uint8_t last) { return static_cast<uint8_t>(std::clamp(2 * band - last, 0, 255)); };
-    rgba[0] = mirror(shadow.r, light.r);
-    rgba[1] = mirror(shadow.g, light.g);
-    rgba[2] = mirror(shadow.b, light.b);
     return rgba;
 }
 
@@ -849,7 +851,8 @@ inline std::vector<TextureFile> sceneTextures()
         {"sonic\\skin.tga", 16, {252, 206, 168}, 0, 10, 24},
         {"sonic\\scarf.tga", 16, {60, 196, 150}, 3, 2, 24},
         {"sonic\\face.tga", 16, {252, 206, 168}, 0, 2, 32},
-        {"sonic\\eyes.tga", 8, {34, 30, 44}, 0, 10, 32},
+        {"sonic\\eyes.tga", 8, {250, 250, 250}, 0, 10, 32},
+        {"sonic\\pupils.tga", 8, {34, 30, 44}, 0, 2, 24},
         {"sonic\\hair.tga", 32, {120, 66, 34}, 5, 10, 24},
         {"plasma\\plasma.tga", 32, {118, 128, 146}, 5, 2, 24},
         {"plasma\\plasma_glo.tga", 16, {120, 236, 255}, 6, 10, 32},
