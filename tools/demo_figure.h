@@ -569,8 +569,8 @@ inline std::vector<MeshPlan> torsoMeshes()
              chest.taper = 0.12;
              shapes.push_back(chest);
              for (int side = 0; side < 2; ++side) {
-                 shapes.push_back(limb(pose.shoulder[side], pose.elbow[side], 3.0, 2.5));
-                 shapes.push_back(limb(pose.elbow[side], pose.wrist[side], 2.5, 2.2));
+                 shapes.push_back(limb(pose.shoulder[side], pose.elbow[side], 2.8, 2.4));
+                 shapes.push_back(limb(pose.elbow[side], pose.wrist[side], 2.4, 2.1));
              }
              return shapes;
          }},
@@ -591,7 +591,7 @@ inline std::vector<MeshPlan> torsoMeshes()
              shapes.push_back(limb({0.2, 0.0, 15.5}, pose.neckTop, 2.5, 2.3));
              Shape left = ellipsoid(pose.hand[0], 1.9, 1.5, 2.4, 8, 12);
              shapes.push_back(left);
-             Shape right = ellipsoid(pose.hand[1], 2.2, 1.7, 1.9, 8, 12);
+             Shape right = ellipsoid(pose.hand[1], 2.3, 1.9, 2.1, 8, 12);
              shapes.push_back(right);
              return shapes;
          }},
@@ -601,9 +601,9 @@ inline std::vector<MeshPlan> torsoMeshes()
              std::vector<Shape> shapes;
              shapes.push_back(torus({0.2, 0.0, 17.0 + 0.35 * pose.b}, {0.1, 0.0, 1.0}, 3.2, 1.5, 8, 20));
              // The loose end hangs down the back, swaying with the breath.
-             Shape tail = limb({-3.4, 1.8, 16.5 + 0.35 * pose.b}, {-5.6 - 0.3 * pose.b, 3.0, 9.5}, 1.4, 1.1);
+             Shape tail = limb({-3.6, 1.6, 16.8 + 0.35 * pose.b}, {-7.2 - 0.3 * pose.b, 3.4, 9.4}, 1.4, 1.2);
              tail.radiusW = 1.9;
-             tail.radiusV = 0.8;
+             tail.radiusV = 0.9;
              shapes.push_back(tail);
              return shapes;
          }},
@@ -614,7 +614,8 @@ inline std::vector<TagPlan> torsoTags()
 {
     return {
         {"tag_head", [](int f) { return torsoPose(f).neckTop; }},
-        {"tag_weapon", [](int f) { return torsoPose(f).hand[1] + P3{0.0, 0.0, 0.2}; }},
+        // The grip sits on the inner side of the fist, so the fist shows beside it.
+        {"tag_weapon", [](int f) { return torsoPose(f).hand[1] + P3{0.0, 1.1, 0.3}; }},
     };
 }
 
@@ -647,11 +648,13 @@ inline std::vector<MeshPlan> headMeshes()
         {"h_hair", "hair.tga",
          [](int) {
              std::vector<Shape> shapes;
-             // A cap tilted back so it clears the brow, and a quiff over it.
+             // A cap tilted back so it clears the brow, the back of the hair, and a
+             // quiff over the brow.
              Shape cap = ellipsoid({-1.1, 0.0, 8.9}, 6.9, 6.9, 6.3, 14, 20);
              cap.axisU = unit3({-0.38, 0.0, 0.92});
              cap.axisV = unit3({0.92, 0.0, 0.38});
              shapes.push_back(cap);
+             shapes.push_back(ellipsoid({-1.7, 0.0, 6.3}, 5.8, 6.7, 6.4, 12, 20));
              for (int i = -1; i <= 1; ++i) {
                  Shape tuft = limb({2.0, 2.2 * i, 12.0 - 0.6 * std::abs(i)}, {7.2, 2.6 * i, 13.6 - 1.0 * std::abs(i)},
                                    2.2, 0.6, {0.0, 1.0, 0.0}, 8, 10);
