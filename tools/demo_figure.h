@@ -136,6 +136,7 @@ inline Shape limb(P3 a, P3 b, double ra, double rb, P3 side = {0.0, 1.0, 0.0}, i
     s.radiusU = 0.5 * length3(axis) + overhang;
     s.radiusV = mean;
     s.radiusW = mean;
+    // The cross-section grows linearly along the axis and meets rb at joint b.
     s.taper = (rb - ra) / (ra + rb) * s.radiusU / (0.5 * length3(axis) + 1e-9);
     s.profileExp = 0.55;
     s.rings = rings;
@@ -425,7 +426,7 @@ constexpr double kSoleZ = -24.0;
 constexpr double kThighLength = 9.5;
 constexpr double kShinLength = 9.0;
 
-inline double degrees(double d) { return d * kPi / 180.0; }
+inline double radians(double degreeValue) { return degreeValue * kPi / 180.0; }
 
 // Direction of a limb hanging at `angle` from straight down, swung forward
 // for positive angles.
@@ -461,13 +462,13 @@ inline LegsPose legsPose(int frame)
         LegPose& leg = pose.leg[side];
         const double sideSign = side == 0 ? 1.0 : -1.0;
         double hipAngle = 0.0;
-        double kneeBend = degrees(3.0);
+        double kneeBend = radians(3.0);
         if (walking) {
             const double p = phase + (side == 0 ? 0.0 : kPi);
-            hipAngle = degrees(24.0) * std::sin(p);
+            hipAngle = radians(24.0) * std::sin(p);
             const double forwardSwing = std::max(0.0, std::cos(p));
-            kneeBend = degrees(6.0 + 48.0 * forwardSwing * forwardSwing);
-            leg.toeDown = 0.45 * kneeBend * forwardSwing - degrees(4.0) * std::sin(p);
+            kneeBend = radians(6.0 + 48.0 * forwardSwing * forwardSwing);
+            leg.toeDown = 0.45 * kneeBend * forwardSwing - radians(4.0) * std::sin(p);
         }
         leg.hip = {0.0, 4.3 * sideSign, -2.2};
         leg.knee = leg.hip + swing(hipAngle) * kThighLength;
@@ -792,20 +793,17 @@ struct Rgb {
     uint8_t r, g, b;
 };
 
-// A flat colour picture with a faint weave, so a texture looks like cloth or
-// metal up close but reads as one colour wherever the viewer samples it.
-inline std::vector<uint8_t> flatPicture(uint32_t width, uint32_t height, Rgb colour, int weave)
+// A flat colour picture. Both of the viewer's ramp paths read a skin at
+// places that have nothing to do with the model's texture layout (the
+// single-unit path samples it at (shade, 0)), so each skin is one colour.
+inline std::vector<uint8_t> flatPicture(uint32_t width, uint32_t height, Rgb colour)
 {
     std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
-    for (uint32_t y = 0; y < height; ++y) {
-        for (uint32_t x = 0; x < width; ++x) {
-            const int d = ((x + y) % 2 == 0) ? weave : -weave;
-            uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
-            p[0] = static_cast<uint8_t>(std::clamp(colour.r + d, 0, 255));
-            p[1] = static_cast<uint8_t>(std::clamp(colour.g + d, 0, 255));
-            p[2] = static_cast<uint8_t>(std::clamp(colour.b + d, 0, 255));
-            p[3] = 255;
-        }
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        rgba[i + 0] = colour.r;
+        rgba[i + 1] = colour.g;
+        rgba[i + 2] = colour.b;
+        rgba[i + 3] = 255;
     }
     return rgba;
 }
@@ -839,7 +837,6 @@ struct TextureFile {
     const char* path;  // relative to the scene folder, backslash separators
     uint32_t size;
     Rgb colour;
-    int weave;
     int imageType;
     int bits;
 };
@@ -847,18 +844,18 @@ struct TextureFile {
 inline std::vector<TextureFile> sceneTextures()
 {
     return {
-        {"sonic\\legs.tga", 32, {84, 92, 150}, 4, 2, 24},
-        {"sonic\\boots.tga", 16, {214, 58, 46}, 3, 10, 32},
-        {"sonic\\jacket.tga", 32, {238, 136, 44}, 4, 10, 24},
-        {"sonic\\belt.tga", 16, {104, 62, 36}, 3, 2, 32},
-        {"sonic\\skin.tga", 16, {252, 206, 168}, 0, 10, 24},
-        {"sonic\\scarf.tga", 16, {60, 196, 150}, 3, 2, 24},
-        {"sonic\\face.tga", 16, {252, 206, 168}, 0, 2, 32},
-        {"sonic\\eyes.tga", 8, {250, 250, 250}, 0, 10, 32},
-        {"sonic\\pupils.tga", 8, {34, 30, 44}, 0, 2, 24},
-        {"sonic\\hair.tga", 32, {120, 66, 34}, 5, 10, 24},
-        {"plasma\\plasma.tga", 32, {118, 128, 146}, 5, 2, 24},
-        {"plasma\\plasma_glo.tga", 16, {120, 236, 255}, 6, 10, 32},
+        {"sonic\\legs.tga", 32, {84, 92, 150}, 2, 24},
+        {"sonic\\boots.tga", 16, {214, 58, 46}, 10, 32},
+        {"sonic\\jacket.tga", 32, {238, 136, 44}, 10, 24},
+        {"sonic\\belt.tga", 16, {104, 62, 36}, 2, 32},
+        {"sonic\\skin.tga", 16, {252, 206, 168}, 10, 24},
+        {"sonic\\scarf.tga", 16, {60, 196, 150}, 2, 24},
+        {"sonic\\face.tga", 16, {252, 206, 168}, 2, 32},
+        {"sonic\\eyes.tga", 8, {250, 250, 250}, 10, 32},
+        {"sonic\\pupils.tga", 8, {34, 30, 44}, 2, 24},
+        {"sonic\\hair.tga", 32, {120, 66, 34}, 10, 24},
+        {"plasma\\plasma.tga", 32, {118, 128, 146}, 2, 24},
+        {"plasma\\plasma_glo.tga", 16, {120, 236, 255}, 10, 32},
     };
 }
 
@@ -901,17 +898,17 @@ inline int writeDemoScene(const std::string& folder)
     int failures = 0;
     auto check = [&](bool ok, const std::string& name) {
         if (!ok) {
-            std::fprintf(stderr, "make_demo_scene: cannot write %s%s\n", root.c_str(), name.c_str());
+            std::fprintf(stderr, "make_demo_scene: cannot write %s\n", hostPath((root + name).c_str()).c_str());
             ++failures;
         }
     };
 
-    const std::vector<uint8_t> white = flatPicture(8, 8, {255, 255, 255}, 0);
+    const std::vector<uint8_t> white = flatPicture(8, 8, {255, 255, 255});
     check(writeTgaFile((root + "blank.tga").c_str(), 8, 8, white.data(), 2, 24) == 1, "blank.tga");
     const std::vector<uint8_t> ramp = rampPicture();
     check(writeTgaFile((root + "1d.tga").c_str(), kRampWidth, 1, ramp.data(), 2, 24) == 1, "1d.tga");
     for (const TextureFile& t : sceneTextures()) {
-        const std::vector<uint8_t> picture = flatPicture(t.size, t.size, t.colour, t.weave);
+        const std::vector<uint8_t> picture = flatPicture(t.size, t.size, t.colour);
         check(writeTgaFile((root + t.path).c_str(), t.size, t.size, picture.data(), t.imageType, t.bits) == 1, t.path);
     }
 

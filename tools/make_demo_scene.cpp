@@ -2,6 +2,7 @@
 // the plasma gun, the shading ramp and the null texture) into a folder, from
 // which the viewer can then be started.
 #include <cstdio>
+#include <string>
 
 #include "demo_figure.h"
 
@@ -17,7 +18,7 @@ int main(int argc, char** argv)
         return 1;
     }
     for (const std::string& name : demo::sceneFileNames()) {
-        std::printf("%s\\%s\n", argv[1], name.c_str());
+        std::printf("%s\n", hostPath((std::string(argv[1]) + "\\" + name).c_str()).c_str());
     }
     return 0;
 }
