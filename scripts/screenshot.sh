@@ -4,27 +4,32 @@
 # a virtual X display, waits for the figure to animate, saves a picture of
 # the viewer's window and closes the viewer with Escape.
 #
-# usage: scripts/screenshot.sh <out.png> [build-dir]
-# needs: cmake, ninja, xvfb-run, xdotool, ImageMagick's import
+# usage: scripts/screenshot.sh <out.png> [build-dir]   (default build/release)
+# e.g.:  scripts/screenshot.sh docs/screenshot.png
 set -euo pipefail
 
 if [ $# -lt 1 ]; then
     echo "usage: $0 <out.png> [build-dir]" >&2
     exit 2
 fi
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=$(realpath -m "$1")
+build=$(realpath -m "${2:-$root/build/release}")
+settle_seconds=${SCREENSHOT_WAIT:-3}
+
+if [ -f "$root/scripts/packages.sh" ] && [ -x "$root/scripts/ensure_packages.sh" ]; then
+    # shellcheck source=packages.sh
+    source "$root/scripts/packages.sh"
+    "$root/scripts/ensure_packages.sh" "${BUILD_PACKAGES[@]}" xvfb xauth xdotool imagemagick
+fi
 for tool in cmake ninja xvfb-run xdotool import; do
     command -v "$tool" > /dev/null || { echo "$0: $tool is missing" >&2; exit 1; }
 done
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-out=$(realpath -m "$1")
-build=$(realpath -m "${2:-$root/build}")
-settle_seconds=${SCREENSHOT_WAIT:-3}
-
 if [ ! -f "$build/build.ninja" ]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUOLEN_TESTS=OFF > /dev/null
 fi
-ninja -C "$build" -j2 quolen make_demo_scene > /dev/null
+cmake --build "$build" --target quolen make_demo_scene -- -j2 > /dev/null
 
 scene=$(mktemp -d)
 trap 'rm -rf "$scene"' EXIT
