@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -333,6 +334,11 @@ inline Md3Mesh buildMesh(const MeshPlan& plan, int frameCount)
             for (const P3& p : shapePoints(s).points) {
                 points.push_back(toModel(p));
             }
+        }
+        if (points.size() != static_cast<size_t>(vertexCount)) {
+            // A plan that changes its shapes between frames breaks the mesh.
+            std::fprintf(stderr, "make_demo_scene: mesh %s changes its vertex count in frame %d\n", plan.name, f);
+            std::abort();
         }
         std::vector<P3> normals(points.size());
         for (const Md3Triangle& tri : mesh.triangles) {

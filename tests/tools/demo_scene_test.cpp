@@ -18,6 +18,7 @@
 #include "../../tools/demo_figure.h"
 #include "support/log_capture.h"
 #include "md3/md3_model.h"
+#include "md3/normal_table.h"
 #include "textures/tga.h"
 
 namespace {
@@ -306,6 +307,31 @@ TEST_F(DemoSceneTest, SceneTexturesDecodeAndUseBothImageTypesAndDepths)
     }
     for (const auto& kind : {std::pair{2, 24}, std::pair{2, 32}, std::pair{10, 24}, std::pair{10, 32}}) {
         EXPECT_GT(kinds[kind], 0) << "type " << kind.first << ", " << kind.second << " bits";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The normal code written for a direction decodes, through the viewer's
+// normal table, to that direction within the code's step of about 1.4
+// degrees per byte.
+TEST(DemoNormalCode, DecodesBackToTheDirectionThroughTheNormalTable)
+{
+    buildNormalTable();
+    const demo::P3 kDirections[] = {
+        {0, 0, 1},   {0, 0, -1},  {1, 0, 0},     {-1, 0, 0},   {0, 1, 0},       {0, -1, 0},
+        {1, 1, 1},   {-1, 2, -3}, {0.2, -1, 0.1}, {-3, -0.1, 1}, {0, -0.832, 0.555}, {0.99, -0.01, 0},
+    };
+    for (const demo::P3& d : kDirections) {
+        const demo::P3 n = demo::unit3(d);
+        uint8_t code[2] = {};
+        demo::encodeNormal(n, code);
+        const Vec3& back = NormalTable[code[0]][code[1]];
+        const double cosine = n.x * back.x + n.y * back.y + n.z * back.z;
+        EXPECT_GT(cosine, std::cos(2.0 * demo::kPi / 180.0))
+            << "direction " << n.x << ", " << n.y << ", " << n.z << " code " << int(code[0]) << ", " << int(code[1]);
     }
 }
 
