@@ -98,12 +98,16 @@ void emitCorner(const Md3Mesh& mesh, std::size_t base, int32_t vi, const Vec3& l
     }
     glNormal3f(n.x, n.y, n.z);
     if (sendShade) {
-        // On one unit this replaces the skin coordinate: (shade, 0).
         const float shade = shadeOf(n, light);
         if (multitextureSupported) {
             glMultiTexCoord1fARB(GL_TEXTURE1_ARB, shade);
         } else {
-            glTexCoord1f(shade);
+            // On one unit the shading coordinate replaces the skin
+            // coordinate: the corner goes out with (shade, 0), which is what
+            // glTexCoord1f(shade) means. It is written out in full because
+            // Mesa keeps t of the preceding glTexCoord2f when glTexCoord1f
+            // follows it inside glBegin/glEnd, from the second corner on.
+            glTexCoord2f(shade, 0.0f);
         }
     }
     glVertex3f(static_cast<float>(v.x) / 64.0f, static_cast<float>(v.y) / 64.0f, static_cast<float>(v.z) / 64.0f);

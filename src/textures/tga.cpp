@@ -15,9 +15,16 @@ namespace {
 // One byte from the stream. A read past the end of the file is not an
 // error: it yields 255, so a cut-short file still decodes, its missing
 // pixels white and opaque.
+//
+// The stream belongs to one call of LoadTGA on one thread, so the per-byte
+// read skips the stream lock (several times faster on large images).
 uint8_t readByte(std::FILE* file)
 {
-    const int value = std::getc(file);
+#if defined(_WIN32)
+    const int value = _getc_nolock(file);
+#else
+    const int value = getc_unlocked(file);
+#endif
     return value == EOF ? 255 : static_cast<uint8_t>(value);
 }
 

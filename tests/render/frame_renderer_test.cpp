@@ -254,10 +254,25 @@ TEST_F(FrameRendererTest, OutlineIsASilhouetteOfTheFacesPointingAway)
     EXPECT_GT(filled, 5000);
     EXPECT_GT(black, 400);
 
-    // Every row through the cube enters and leaves it through a black rim of
-    // one to four pixels.
-    int rows = 0;
+    // Rows through the middle of the cube cross two steep edges of the
+    // silhouette: each row enters and leaves the cube through a black rim.
+    // The lines are three pixels wide, centred on the edge; the half that
+    // falls on the faces towards the viewer is hidden by the depth test.
+    int top = -1;
+    int bottom = -1;
     for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (!isBackground(at(x, y))) {
+                top = top < 0 ? y : top;
+                bottom = y;
+                break;
+            }
+        }
+    }
+    ASSERT_GT(bottom - top, 200);
+    int rows = 0;
+    std::vector<int> rimWidths;
+    for (int y = top + (bottom - top) * 35 / 100; y <= bottom - (bottom - top) * 35 / 100; ++y) {
         int first = -1;
         int last = -1;
         for (int x = 0; x < width; ++x) {
@@ -265,9 +280,6 @@ TEST_F(FrameRendererTest, OutlineIsASilhouetteOfTheFacesPointingAway)
                 first = first < 0 ? x : first;
                 last = x;
             }
-        }
-        if (first < 0 || last - first < 40) {
-            continue;  // outside, or at the cube's top and bottom corners
         }
         ++rows;
         int leftRim = 0;
@@ -279,12 +291,20 @@ TEST_F(FrameRendererTest, OutlineIsASilhouetteOfTheFacesPointingAway)
             ++rightRim;
         }
         EXPECT_GE(leftRim, 1) << "row " << y;
-        EXPECT_LE(leftRim, 4) << "row " << y;
+        EXPECT_LE(leftRim, 3) << "row " << y;
         EXPECT_GE(rightRim, 1) << "row " << y;
-        EXPECT_LE(rightRim, 4) << "row " << y;
-        EXPECT_TRUE(near(at((first + last) / 2, y), fill, 3)) << "row " << y;
+        EXPECT_LE(rightRim, 3) << "row " << y;
+        EXPECT_TRUE(near(at(first + leftRim, y), fill, 3)) << "row " << y;
+        EXPECT_TRUE(near(at(last - rightRim, y), fill, 3)) << "row " << y;
+        rimWidths.push_back(leftRim);
+        rimWidths.push_back(rightRim);
     }
-    EXPECT_GT(rows, 100);
+    EXPECT_GT(rows, 50);
+    double total = 0.0;
+    for (const int rim : rimWidths) {
+        total += rim;
+    }
+    RecordProperty("meanRimWidth", std::to_string(total / static_cast<double>(rimWidths.size())));
 }
 
 TEST_F(FrameRendererTest, PlainWireframeDrawsLinesOfWidthOne)
