@@ -545,12 +545,12 @@ inline TorsoPose torsoPose(int frame)
 {
     TorsoPose pose;
     pose.b = breath(frame);
-    const double rise = 0.35 * pose.b;
+    const double rise = 0.75 * pose.b;
     pose.shoulder[0] = {0.0, 9.0, 15.0 + rise};
     pose.shoulder[1] = {0.0, -9.0, 15.0 + rise};
     // Left arm hangs relaxed; right arm holds the gun forward at the hip.
-    pose.elbow[0] = {-0.8, 10.9, 7.0 + 0.8 * rise};
-    pose.wrist[0] = {0.3, 11.4, -0.2 + 0.6 * rise};
+    pose.elbow[0] = {-0.8 - 0.3 * pose.b, 10.9, 7.0 + 0.8 * rise};
+    pose.wrist[0] = {0.3 - 0.5 * pose.b, 11.4, -0.2 + 0.6 * rise};
     pose.hand[0] = pose.wrist[0] + P3{0.4, 0.2, -2.1};
     pose.elbow[1] = {0.2, -11.2, 6.8 + 0.8 * rise};
     pose.wrist[1] = {6.8, -8.8, 8.6 + 0.6 * rise};
@@ -569,8 +569,8 @@ inline std::vector<MeshPlan> torsoMeshes()
              Shape belly = ellipsoid({0.0, 0.0, 4.6}, 4.8, 6.9, 5.2);
              belly.profileExp = 0.9;
              shapes.push_back(belly);
-             Shape chest = ellipsoid({0.2, 0.0, 11.6 + 0.2 * pose.b}, 5.5 * (1.0 + 0.035 * pose.b),
-                                     8.4 * (1.0 + 0.02 * pose.b), 6.0, 14, 18);
+             Shape chest = ellipsoid({0.2 + 0.2 * pose.b, 0.0, 11.6 + 0.4 * pose.b}, 5.5 * (1.0 + 0.05 * pose.b),
+                                     8.4 * (1.0 + 0.03 * pose.b), 6.0, 14, 18);
              chest.profileExp = 0.75;
              chest.sectionExp = 0.85;
              chest.taper = 0.12;
@@ -606,9 +606,9 @@ inline std::vector<MeshPlan> torsoMeshes()
          [](int f) {
              const TorsoPose pose = torsoPose(f);
              std::vector<Shape> shapes;
-             shapes.push_back(torus({0.2, 0.0, 17.0 + 0.35 * pose.b}, {0.1, 0.0, 1.0}, 3.2, 1.5, 8, 20));
+             shapes.push_back(torus({0.2, 0.0, 17.0 + 0.75 * pose.b}, {0.1, 0.0, 1.0}, 3.2, 1.5, 8, 20));
              // The loose end hangs down the back, swaying with the breath.
-             Shape tail = limb({-3.6, 1.6, 16.8 + 0.35 * pose.b}, {-7.2 - 0.3 * pose.b, 3.4, 9.4}, 1.4, 1.2);
+             Shape tail = limb({-3.6, 1.6, 16.8 + 0.75 * pose.b}, {-7.2 - 0.5 * pose.b, 3.4, 9.4}, 1.4, 1.2);
              tail.radiusW = 1.9;
              tail.radiusV = 0.9;
              shapes.push_back(tail);
