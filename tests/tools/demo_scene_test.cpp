@@ -260,7 +260,7 @@ TEST_F(DemoSceneTest, SkinsNameEveryMeshAndTheirTexturesDecode)
                 continue;
             }
             named.push_back(name);
-            const std::string texture = line.substr(line.find_last_of('/') + 1);
+            const std::string texture = line.substr(line.find_last_of("/,") + 1);
             std::unique_ptr<uint8_t[]> pixels;
             uint32_t width = 0;
             uint32_t height = 0;
