@@ -40,6 +40,8 @@ rm -f "$out"
 (
     cd "$scene"
     export QUOLEN_BIN="$build/quolen" QUOLEN_SHOT="$out" QUOLEN_WAIT="$settle_seconds"
+    # The inner script reads its settings from the environment.
+    # shellcheck disable=SC2016
     xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
         "$QUOLEN_BIN" > viewer.log 2>&1 &
         viewer=$!
