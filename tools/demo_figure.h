@@ -662,6 +662,12 @@ inline std::vector<MeshPlan> headMeshes()
              cap.axisV = unit3({0.92, 0.0, 0.38});
              shapes.push_back(cap);
              shapes.push_back(ellipsoid({-1.7, 0.0, 6.3}, 5.8, 6.7, 6.4, 12, 20));
+             for (int side = -1; side <= 1; side += 2) {
+                 Shape brow = ellipsoid({6.0, 2.5 * side, 9.8}, 0.5, 1.5, 0.32, 6, 10);
+                 brow.axisU = unit3({0.3, 0.0, 0.95});
+                 brow.axisV = unit3({0.95, 0.0, -0.3});
+                 shapes.push_back(brow);
+             }
              for (int i = -1; i <= 1; ++i) {
                  Shape tuft = limb({2.0, 2.2 * i, 12.0 - 0.6 * std::abs(i)}, {7.2, 2.6 * i, 13.6 - 1.0 * std::abs(i)},
                                    2.2, 0.6, {0.0, 1.0, 0.0}, 8, 10);
