@@ -106,7 +106,7 @@ inline Shape ellipsoid(P3 center, double rx, double ry, double rz, int rings = 1
 
 // A rounded block with its top along `up` and its front along `forward`.
 inline Shape block(P3 center, P3 forward, P3 up, double halfLength, double halfWidth, double halfHeight,
-                   double profileExp, double sectionExp)
+                   double profileExp, double sectionExp, int rings = 10, int segments = 14)
 {
     Shape s;
     s.center = center;
@@ -117,6 +117,8 @@ inline Shape block(P3 center, P3 forward, P3 up, double halfLength, double halfW
     s.radiusW = halfWidth;
     s.profileExp = profileExp;
     s.sectionExp = sectionExp;
+    s.rings = rings;
+    s.segments = segments;
     return s;
 }
 
@@ -124,7 +126,7 @@ inline Shape block(P3 center, P3 forward, P3 up, double halfLength, double halfW
 // whose rounded ends reach a little past both joints, so neighbouring limbs
 // overlap into a joint. `side` picks the cross-section orientation and must
 // not be parallel to the limb.
-inline Shape limb(P3 a, P3 b, double ra, double rb, P3 side = {0.0, 1.0, 0.0}, int rings = 12, int segments = 14)
+inline Shape limb(P3 a, P3 b, double ra, double rb, P3 side = {0.0, 1.0, 0.0}, int rings = 8, int segments = 12)
 {
     Shape s;
     const P3 axis = b - a;
@@ -588,7 +590,7 @@ inline std::vector<MeshPlan> torsoMeshes()
              belt.profileExp = 0.4;
              belt.sectionExp = 0.9;
              shapes.push_back(belt);
-             shapes.push_back(block({5.0, 0.0, 1.2}, {1.0, 0.0, 0.0}, {0.0, 0.0, 1.0}, 0.7, 1.6, 1.4, 0.4, 0.4));
+             shapes.push_back(block({5.0, 0.0, 1.2}, {1.0, 0.0, 0.0}, {0.0, 0.0, 1.0}, 0.7, 1.6, 1.4, 0.4, 0.4, 4, 8));
              return shapes;
          }},
         {"u_skin", "skin.tga",
@@ -632,24 +634,24 @@ inline std::vector<MeshPlan> headMeshes()
         {"h_head", "face.tga",
          [](int) {
              std::vector<Shape> shapes;
-             shapes.push_back(ellipsoid({0.4, 0.0, 6.4}, 6.6, 6.4, 7.0, 16, 20));
+             shapes.push_back(ellipsoid({0.4, 0.0, 6.4}, 6.6, 6.4, 7.0, 14, 18));
              shapes.push_back(ellipsoid({6.7, 0.0, 4.9}, 1.6, 1.3, 1.4, 8, 12));
-             shapes.push_back(ellipsoid({0.0, 6.3, 5.8}, 1.4, 0.9, 2.0, 8, 10));
-             shapes.push_back(ellipsoid({0.0, -6.3, 5.8}, 1.4, 0.9, 2.0, 8, 10));
+             shapes.push_back(ellipsoid({0.0, 6.3, 5.8}, 1.4, 0.9, 2.0, 6, 8));
+             shapes.push_back(ellipsoid({0.0, -6.3, 5.8}, 1.4, 0.9, 2.0, 6, 8));
              return shapes;
          }},
         {"h_eyes", "eyes.tga",
          [](int) {
              std::vector<Shape> shapes;
-             shapes.push_back(ellipsoid({5.9, 2.4, 7.4}, 1.0, 1.5, 1.9, 8, 12));
-             shapes.push_back(ellipsoid({5.9, -2.4, 7.4}, 1.0, 1.5, 1.9, 8, 12));
+             shapes.push_back(ellipsoid({5.9, 2.4, 7.4}, 1.0, 1.5, 1.9, 6, 10));
+             shapes.push_back(ellipsoid({5.9, -2.4, 7.4}, 1.0, 1.5, 1.9, 6, 10));
              return shapes;
          }},
         {"h_pupils", "pupils.tga",
          [](int) {
              std::vector<Shape> shapes;
-             shapes.push_back(ellipsoid({6.55, 2.2, 7.2}, 0.6, 0.7, 1.0, 6, 10));
-             shapes.push_back(ellipsoid({6.55, -2.2, 7.2}, 0.6, 0.7, 1.0, 6, 10));
+             shapes.push_back(ellipsoid({6.55, 2.2, 7.2}, 0.6, 0.7, 1.0, 4, 8));
+             shapes.push_back(ellipsoid({6.55, -2.2, 7.2}, 0.6, 0.7, 1.0, 4, 8));
              return shapes;
          }},
         {"h_hair", "hair.tga",
@@ -657,13 +659,13 @@ inline std::vector<MeshPlan> headMeshes()
              std::vector<Shape> shapes;
              // A cap tilted back so it clears the brow, the back of the hair, and a
              // quiff over the brow.
-             Shape cap = ellipsoid({-1.1, 0.0, 8.9}, 6.9, 6.9, 6.3, 14, 20);
+             Shape cap = ellipsoid({-1.1, 0.0, 8.9}, 6.9, 6.9, 6.3, 12, 18);
              cap.axisU = unit3({-0.38, 0.0, 0.92});
              cap.axisV = unit3({0.92, 0.0, 0.38});
              shapes.push_back(cap);
-             shapes.push_back(ellipsoid({-1.7, 0.0, 6.3}, 5.8, 6.7, 6.4, 12, 20));
+             shapes.push_back(ellipsoid({-1.7, 0.0, 6.3}, 5.8, 6.7, 6.4, 10, 16));
              for (int side = -1; side <= 1; side += 2) {
-                 Shape brow = ellipsoid({6.0, 2.5 * side, 9.8}, 0.5, 1.5, 0.32, 6, 10);
+                 Shape brow = ellipsoid({6.0, 2.5 * side, 9.8}, 0.5, 1.5, 0.32, 4, 8);
                  brow.axisU = unit3({0.3, 0.0, 0.95});
                  brow.axisV = unit3({0.95, 0.0, -0.3});
                  shapes.push_back(brow);
@@ -687,7 +689,7 @@ inline std::vector<MeshPlan> weaponMeshes()
              std::vector<Shape> shapes;
              shapes.push_back(block({-0.4, 0.0, -0.2}, {1.0, 0.0, 0.0}, {-0.3, 0.0, 1.0}, 1.3, 1.1, 3.0, 0.5, 0.5));
              shapes.push_back(block({3.0, 0.0, 3.0}, {1.0, 0.0, 0.0}, {0.0, 0.0, 1.0}, 5.2, 1.6, 1.8, 0.45, 0.5));
-             Shape barrel = limb({7.0, 0.0, 3.1}, {13.6, 0.0, 3.1}, 1.0, 0.9, {0.0, 1.0, 0.0}, 10, 14);
+             Shape barrel = limb({7.0, 0.0, 3.1}, {13.6, 0.0, 3.1}, 1.0, 0.9, {0.0, 1.0, 0.0}, 8, 12);
              barrel.profileExp = 0.3;
              shapes.push_back(barrel);
              return shapes;
@@ -695,7 +697,7 @@ inline std::vector<MeshPlan> weaponMeshes()
         {"w_plasma02", "plasma_glo.tga",
          [](int) {
              std::vector<Shape> shapes;
-             Shape cell = limb({0.0, 0.0, 5.1}, {5.4, 0.0, 5.1}, 0.9, 0.9, {0.0, 1.0, 0.0}, 10, 12);
+             Shape cell = limb({0.0, 0.0, 5.1}, {5.4, 0.0, 5.1}, 0.9, 0.9, {0.0, 1.0, 0.0}, 8, 10);
              cell.profileExp = 0.5;
              shapes.push_back(cell);
              return shapes;
@@ -704,12 +706,12 @@ inline std::vector<MeshPlan> weaponMeshes()
          [](int) {
              std::vector<Shape> shapes;
              for (int i = 0; i < 3; ++i) {
-                 shapes.push_back(torus({8.8 + 1.6 * i, 0.0, 3.1}, {1.0, 0.0, 0.0}, 1.15, 0.38, 6, 14));
+                 shapes.push_back(torus({8.8 + 1.6 * i, 0.0, 3.1}, {1.0, 0.0, 0.0}, 1.15, 0.38, 6, 12));
              }
              return shapes;
          }},
         {"w_plasma04", "plasma_glo.tga",
-         [](int) { return std::vector<Shape>{ellipsoid({14.0, 0.0, 3.1}, 0.7, 0.75, 0.75, 8, 12)}; }},
+         [](int) { return std::vector<Shape>{ellipsoid({14.0, 0.0, 3.1}, 0.7, 0.75, 0.75, 6, 10)}; }},
     };
 }
 
