@@ -42,9 +42,11 @@ suite() {
 stage "tests" suite "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 if [ -z "${QUOLEN_QUICK:-}" ]; then
-    # Mesa, LLVM, SDL and Xlib keep allocations for the life of the process;
-    # only leaks in quolen's own code matter.
-    export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+    # Leak checking stays off here: Mesa's driver keeps allocations for the
+    # life of the process and is unloaded before the check, so its leaks
+    # cannot even be told apart by module. The fuzz runs below check the
+    # loaders and readers for leaks.
+    export ASAN_OPTIONS="detect_leaks=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     stage "tests under ASan+UBSan" suite "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DQUOLEN_SANITIZE=ON
 

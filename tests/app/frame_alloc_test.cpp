@@ -12,15 +12,39 @@ std::atomic<bool> counting{false};
 std::atomic<int> allocations{0};
 }
 
-void* operator new(std::size_t size)
+// Every form of the allocation functions is replaced, so memory from any of
+// them goes back through the matching release (sanitizers check the pairs).
+namespace {
+void* countedAllocation(std::size_t size)
 {
     if (counting) {
         ++allocations;
     }
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+    return std::malloc(size == 0 ? 1 : size);
+}
+}
+
+void* operator new(std::size_t size)
+{
+    if (void* memory = countedAllocation(size)) {
         return memory;
     }
     throw std::bad_alloc();
+}
+
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return countedAllocation(size);
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return countedAllocation(size);
 }
 
 void operator delete(void* memory) noexcept
@@ -28,7 +52,27 @@ void operator delete(void* memory) noexcept
     std::free(memory);
 }
 
+void operator delete[](void* memory) noexcept
+{
+    std::free(memory);
+}
+
 void operator delete(void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete[](void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, const std::nothrow_t&) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete[](void* memory, const std::nothrow_t&) noexcept
 {
     std::free(memory);
 }
