@@ -22,6 +22,13 @@ void* countedAllocation(std::size_t size)
     }
     return std::malloc(size == 0 ? 1 : size);
 }
+
+// Kept out of line so the compiler does not pair the inlined free() with the
+// new-expressions of the callers.
+[[gnu::noinline]] void releaseMemory(void* memory)
+{
+    std::free(memory);
+}
 }
 
 void* operator new(std::size_t size)
@@ -49,32 +56,32 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
 
 void operator delete(void* memory) noexcept
 {
-    std::free(memory);
+    releaseMemory(memory);
 }
 
 void operator delete[](void* memory) noexcept
 {
-    std::free(memory);
+    releaseMemory(memory);
 }
 
 void operator delete(void* memory, std::size_t) noexcept
 {
-    std::free(memory);
+    releaseMemory(memory);
 }
 
 void operator delete[](void* memory, std::size_t) noexcept
 {
-    std::free(memory);
+    releaseMemory(memory);
 }
 
 void operator delete(void* memory, const std::nothrow_t&) noexcept
 {
-    std::free(memory);
+    releaseMemory(memory);
 }
 
 void operator delete[](void* memory, const std::nothrow_t&) noexcept
 {
-    std::free(memory);
+    releaseMemory(memory);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <regex>
 #include <set>
 #include <thread>
@@ -49,6 +50,12 @@ protected:
         ASSERT_FALSE(directory.empty());
         ASSERT_TRUE(viewer.start(directory));
         ASSERT_FALSE(viewer.waitForWindow().empty()) << viewer.logText();
+    }
+
+    void TearDown() override
+    {
+        viewer.stop();
+        std::filesystem::remove_all(directory);
     }
 
     std::string directory;

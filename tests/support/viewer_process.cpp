@@ -161,7 +161,7 @@ ViewerProcess::Picture ViewerProcess::screenshot(const std::string& savePngPath)
 {
     Picture picture;
     const std::string ppmPath = logPath + ".ppm";
-    if (std::system(("DISPLAY=" + display + " import -window " + window + " ppm:" + ppmPath + " 2>/dev/null").c_str()) !=
+    if (std::system(("DISPLAY=" + display + " import -window " + window + " -depth 8 ppm:" + ppmPath + " 2>/dev/null").c_str()) !=
         0) {
         return picture;
     }

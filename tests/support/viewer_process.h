@@ -11,7 +11,14 @@
 class ViewerProcess {
 public:
     ViewerProcess() = default;
-    ~ViewerProcess() = default;  // the program and its X server are killed
+    ~ViewerProcess() { stop(); }
+
+    // Kills the program if it still runs, then its X server.
+    void stop()
+    {
+        program.stop();
+        xserver.stop();
+    }
     ViewerProcess(const ViewerProcess&) = delete;
     ViewerProcess& operator=(const ViewerProcess&) = delete;
 
