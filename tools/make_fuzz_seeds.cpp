@@ -111,6 +111,37 @@ std::vector<Seed> tgaSeeds()
     };
 }
 
+Seed textSeed(const char* name, const std::string& text)
+{
+    return {name, std::vector<uint8_t>(text.begin(), text.end())};
+}
+
+std::vector<Seed> tokenizerSeeds()
+{
+    return {
+        textSeed("skin_word.txt", "m_body,dir/sub/body.tga"),
+        textSeed("anim_line.txt", "  0\t30  0 25 // BOTH_DEATH1"),
+        textSeed("quoted.txt", "\"two words\" next {a}(b)'c':d"),
+    };
+}
+
+std::vector<Seed> skinSeeds()
+{
+    return {
+        textSeed("lower.skin", "l_legs,models/players/sonic/legs.tga\r\ntag_torso,\n"),
+        textSeed("upper.skin", "u_torso,torso.tga,other.jpg\ntag_head,\ntag_weapon,\nu_arm, arm.tga\n"),
+    };
+}
+
+std::vector<Seed> animConfigSeeds()
+{
+    std::string config = "sex m\nheadoffset 0 0 0\nfootsteps normal\n";
+    for (int line = 0; line < 25; ++line) {
+        config += std::to_string(line * 10) + " 8 8 15 // animation\n";
+    }
+    return {textSeed("animation.cfg", config)};
+}
+
 struct SeedFolder {
     const char* folder;
     std::vector<Seed> (*make)();
@@ -120,6 +151,9 @@ struct SeedFolder {
 const SeedFolder kSeedFolders[] = {
     {"md3_load", md3Seeds},
     {"tga_load", tgaSeeds},
+    {"tokenizer", tokenizerSeeds},
+    {"skin", skinSeeds},
+    {"anim_config", animConfigSeeds},
 };
 
 }  // namespace
