@@ -12,19 +12,6 @@
 
 namespace {
 
-bool inOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected)
-{
-    auto position = lines.begin();
-    for (const std::string& want : expected) {
-        position = std::find(position, lines.end(), want);
-        if (position == lines.end()) {
-            return false;
-        }
-        ++position;
-    }
-    return true;
-}
-
 const std::vector<std::string> kVideoStart = {
     "starting vid...", "^1Could Not Unregister Class", "--old window killed--",
     "multiple textures extension supported", "--created new gl window--", "--video restarted at 640x480--",
@@ -83,7 +70,7 @@ TEST_F(ViewerProcessTest, StartsInAnEmptyFolderShowsTheCaptionAndQuitsOnEscape)
     const std::vector<std::string> lines = normalised(viewer.logLines());
     std::vector<std::string> expected = kVideoStart;
     expected.push_back("killed video");
-    EXPECT_TRUE(inOrder(lines, expected)) << viewer.logText();
+    EXPECT_TRUE(linesInOrder(lines, expected)) << viewer.logText();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "posted quit msg"), 0);
 }
 
@@ -92,7 +79,7 @@ TEST_F(ViewerProcessTest, CloseRequestPostsQuitAndEndsTheSameWay)
     ASSERT_TRUE(viewer.requestClose());
     EXPECT_EQ(viewer.waitForExit(), 0);
     const std::vector<std::string> lines = viewer.logLines();
-    EXPECT_TRUE(inOrder(lines, {"video restarted", "posted quit msg", "killed video"})) << viewer.logText();
+    EXPECT_TRUE(linesInOrder(lines, {"video restarted", "posted quit msg", "killed video"})) << viewer.logText();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "posted quit msg"), 1);
 }
 
@@ -100,7 +87,7 @@ TEST_F(ViewerProcessTest, F9Quits)
 {
     viewer.xdotool("key --window " + viewer.window + " F9");
     EXPECT_EQ(viewer.waitForExit(), 0);
-    EXPECT_TRUE(inOrder(viewer.logLines(), {"video restarted", "killed video"})) << viewer.logText();
+    EXPECT_TRUE(linesInOrder(viewer.logLines(), {"video restarted", "killed video"})) << viewer.logText();
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ LogCapture::~LogCapture()
     setLogSink(nullptr, nullptr);
 }
 
-bool LogCapture::containsInOrder(const std::vector<std::string>& expected) const
+bool linesInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected)
 {
     auto position = lines.begin();
     for (const std::string& want : expected) {
@@ -32,6 +32,11 @@ bool LogCapture::containsInOrder(const std::vector<std::string>& expected) const
         ++position;
     }
     return true;
+}
+
+bool LogCapture::containsInOrder(const std::vector<std::string>& expected) const
+{
+    return linesInOrder(lines, expected);
 }
 
 bool LogCapture::contains(const std::string& line) const

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+// True when `expected` appear in `lines` in this order (other lines may lie between).
+bool linesInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected);
+
 class LogCapture {
 public:
     LogCapture();
