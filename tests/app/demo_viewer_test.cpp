@@ -41,6 +41,7 @@ struct Figure {
     int black = 0;          // outline pixels
     int gaps = 0;           // background pixels between two figure pixels of a row
     std::vector<bool> mask;
+    std::vector<unsigned char> rgb;
     int width() const { return right - left + 1; }
     int height() const { return bottom - top + 1; }
 };
@@ -49,6 +50,7 @@ Figure figureOf(const Picture& picture)
 {
     Figure figure;
     figure.mask.assign(static_cast<size_t>(picture.width) * picture.height, false);
+    figure.rgb = picture.rgb;
     for (int y = 0; y < picture.height; ++y) {
         for (int x = 0; x < picture.width; ++x) {
             const unsigned char* rgb = picture.at(x, y);
@@ -73,17 +75,22 @@ Figure figureOf(const Picture& picture)
     return figure;
 }
 
-// Share of the pixels covered by exactly one of the two figures, counted in
-// the rows above `lastRow` (the walking legs below it change with the
-// animation alone).
+// Share of the figure's pixels that look clearly different in the other
+// picture (another colour, or background), counted in the rows above
+// `lastRow`: the walking legs below it change with the animation alone.
 double changed(const Figure& a, const Figure& b, int lastRow)
 {
     int differing = 0;
     int covered = 0;
     const size_t end = std::min({a.mask.size(), b.mask.size(), static_cast<size_t>(lastRow) * 640});
     for (size_t i = 0; i < end; ++i) {
-        differing += a.mask[i] != b.mask[i] ? 1 : 0;
-        covered += a.mask[i] ? 1 : 0;
+        if (!a.mask[i] && !b.mask[i]) {
+            continue;
+        }
+        ++covered;
+        const int distance = std::abs(a.rgb[3 * i] - b.rgb[3 * i]) + std::abs(a.rgb[3 * i + 1] - b.rgb[3 * i + 1]) +
+                             std::abs(a.rgb[3 * i + 2] - b.rgb[3 * i + 2]);
+        differing += distance > 90 ? 1 : 0;
     }
     return static_cast<double>(differing) / std::max(1, covered);
 }
@@ -151,6 +158,29 @@ protected:
         pause(200);
         viewer.xdotool("keyup --window " + viewer.window + " Control_L");
         pause(500);
+    }
+
+    // The frame delta the caption shows, averaged over a few readings.
+    double captionDelta()
+    {
+        double sum = 0.0;
+        int readings = 0;
+        for (int i = 0; i < 6; ++i) {
+            const std::string caption = viewer.caption();
+            const size_t dash = caption.find(" - ");
+            if (dash != std::string::npos) {
+                sum += std::atof(caption.c_str() + dash + 3);
+                ++readings;
+            }
+            pause(100);
+        }
+        return readings > 0 ? sum / readings : 0.0;
+    }
+
+    int pixelsForDegrees(double degrees)
+    {
+        const double perPixel = 10.0 * std::max(captionDelta(), 0.01);
+        return std::clamp(static_cast<int>(degrees / perPixel + 0.5), 2, 80);
     }
 
     Figure look(const char* name)
@@ -251,15 +281,17 @@ TEST_F(DemoViewerTest, LeftDragTurnsAndTiltsTheFigureAndCtrlWithTheLeftButtonRes
         animation = std::max(animation, changed(still[0], still[i], upperRows));
     }
 
-    // One-pixel steps: each frame sees one pixel of movement, so the turn
-    // stays well below a full circle whatever the frame time.
-    drag(1, 1, 0, 24);
+    // A pixel of drag turns the view by 10 x frameDelta degrees, so on a
+    // slow or busy machine a fixed drag may turn it a whole circle. The
+    // caption tells the frame time: drag by one pixel a frame for about a
+    // third of a turn.
+    drag(1, 1, 0, pixelsForDegrees(120.0));
     const Figure turned = look("turned");
     double turn = 1.0;
     for (const Figure& reference : still) {
         turn = std::min(turn, changed(reference, turned, upperRows));
     }
-    EXPECT_GT(turn, animation + 0.1) << "the turn changes the upper body more than the animation does";
+    EXPECT_GT(turn, animation + 0.15) << "the turn changes the upper body more than the animation does";
 
     // Dragging up tilts the view down until it looks straight down, where
     // the figure at the origin lies out of sight below the view.
