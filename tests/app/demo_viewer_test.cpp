@@ -42,8 +42,8 @@ struct Figure {
     int gaps = 0;           // background pixels between two figure pixels of a row
     std::vector<bool> mask;
     std::vector<unsigned char> rgb;
-    int width() const { return right - left + 1; }
-    int height() const { return bottom - top + 1; }
+    int width() const { return right < 0 ? 0 : right - left + 1; }
+    int height() const { return bottom < 0 ? 0 : bottom - top + 1; }
 };
 
 Figure figureOf(const Picture& picture)
@@ -314,8 +314,12 @@ TEST_F(DemoViewerTest, LeftDragTurnsAndTiltsTheFigureAndCtrlWithTheLeftButtonRes
 TEST_F(DemoViewerTest, RightDragZoomsCtrlResetsAndTheWheelLeavesTheView)
 {
     const Figure start = look("start");
-    drag(3, 0, 12, 10);
+    // A pixel of drag moves the camera by half the frame delta: drag from
+    // distance 10 to about 20, short of where the far plane cuts the figure.
+    const int pixels = std::clamp(static_cast<int>(10.0 / (std::max(captionDelta(), 0.01) / 2.0)), 4, 400);
+    drag(3, 0, std::max(1, pixels / 10), 10);
     const Figure away = look("away");
+    EXPECT_GT(away.area, 0) << "still in view";
     EXPECT_LT(away.height() * 10, start.height() * 9) << "dragging down moves the camera away";
 
     ctrlClick(3);
