@@ -160,12 +160,5 @@ std::vector<uint8_t> md3FileBytes(const Md3Model& model)
 
 int writeModelFile(const Md3Model& model, const char* path)
 {
-    const std::vector<uint8_t> bytes = md3FileBytes(model);
-    std::FILE* file = openProgramFile(path, "wb");
-    if (file == nullptr) {
-        return 0;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    return written && closed ? 1 : 0;
+    return writeProgramFile(path, md3FileBytes(model));
 }

@@ -106,11 +106,5 @@ int writeTgaFile(const char* path, uint32_t width, uint32_t height, const uint8_
     if (bytes.empty()) {
         return 0;
     }
-    std::FILE* file = openProgramFile(path, "wb");
-    if (file == nullptr) {
-        return 0;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    return written && closed ? 1 : 0;
+    return writeProgramFile(path, bytes);
 }

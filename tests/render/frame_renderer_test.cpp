@@ -27,35 +27,15 @@ constexpr Rgb kWhite{255, 255, 255};
 constexpr Rgb kGrey{128, 128, 128};
 constexpr int kSkinSlot = 16;  // home slot of "skin"
 
-class FrameRendererTest : public GlTest {
+class FrameRendererTest : public FrameTest {
 protected:
     void SetUp() override
     {
-        GlTest::SetUp();
+        FrameTest::SetUp();
         if (HasFatalFailure()) {
             return;
         }
         ASSERT_TRUE(multitextureSupported) << "Mesa offers both extensions; the one-unit path has its own program";
-        presenting = std::make_unique<PresentingPlatform>(*sdl);
-        setPlatform(presenting.get());
-        buildNormalTable();
-        resetTextureRegistry();
-        resetInputState();
-        resetScene();
-        resetCamera();
-        resetFrameClock();
-        placeTexture(0, "", makeFlatTexture(kWhite));  // the null texture
-    }
-
-    void TearDown() override
-    {
-        if (sdl) {
-            setPlatform(sdl.get());
-        }
-        resetScene();
-        resetTextureRegistry();
-        resetInputState();
-        GlTest::TearDown();
     }
 
     void useRamp() { placeTexture(kRampSlot, "1d", makeBandTexture()); }
@@ -64,20 +44,7 @@ protected:
 
     static bool isBackground(Rgb p) { return near(p, kBackground, 3); }
     static bool isBlack(Rgb p) { return p.r < 40 && p.g < 40 && p.b < 40; }
-
-    std::unique_ptr<PresentingPlatform> presenting;
 };
-
-// Three quads side by side in front of the camera, each with its own normal
-// code, so each shows one band of the ramp.
-struct BandQuad {
-    float left;
-    float right;
-    uint8_t n0;
-    uint8_t n1;
-};
-constexpr BandQuad kBandQuads[] = {{-2.4f, -0.9f, 88, 191}, {-0.6f, 0.6f, 0, 0}, {0.9f, 2.4f, 17, 191}};
-constexpr float kQuadDepth = -5.0f;
 
 Md3Model bandQuadsModel()
 {
@@ -90,9 +57,7 @@ Md3Model bandQuadsModel()
 
 float shadeOf(const BandQuad& quad)
 {
-    Vec3 light{0.0f, -6.0f, 4.0f};
-    normalize(light);
-    return std::max(0.0f, dot(NormalTable[quad.n0][quad.n1], light));
+    return render_test::shadeOf(quad.n0, quad.n1);
 }
 
 ScreenPoint centreOf(const BandQuad& quad)

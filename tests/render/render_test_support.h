@@ -17,9 +17,17 @@
 #include <memory>
 #include <vector>
 
+#include <algorithm>
+
+#include "app/frame_loop.h"
+#include "app/scene.h"
+#include "input/camera.h"
+#include "input/input.h"
 #include "md3/md3_model.h"
 #include "md3/normal_table.h"
 #include "platform/platform.h"
+#include "render/mesh_draw.h"
+#include "support/gl_test_context.h"
 #include "textures/texture_registry.h"
 #include "video/window.h"
 
@@ -399,5 +407,60 @@ inline Rgb modulate(Rgb a, Rgb b)
     return Rgb{static_cast<uint8_t>(a.r * b.r / 255), static_cast<uint8_t>(a.g * b.g / 255),
                static_cast<uint8_t>(a.b * b.b / 255)};
 }
+
+// Three quads side by side in front of the camera, each with its own normal
+// code, so each shows one band of the ramp.
+struct BandQuad {
+    float left;
+    float right;
+    uint8_t n0;
+    uint8_t n1;
+};
+constexpr BandQuad kBandQuads[] = {{-2.4f, -0.9f, 88, 191}, {-0.6f, 0.6f, 0, 0}, {0.9f, 2.4f, 17, 191}};
+constexpr float kQuadDepth = -5.0f;
+
+// The shading coordinate of a normal code against the fixed light.
+inline float shadeOf(uint8_t n0, uint8_t n1)
+{
+    Vec3 light{0.0f, -6.0f, 4.0f};
+    normalize(light);
+    return std::max(0.0f, dot(NormalTable[n0][n1], light));
+}
+
+// Whole frames in a real context: the presenting platform keeps each
+// presented picture, the records start empty and slot 0 holds a white null
+// texture.
+class FrameTest : public GlTest {
+protected:
+    void SetUp() override
+    {
+        GlTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        presenting = std::make_unique<PresentingPlatform>(*sdl);
+        setPlatform(presenting.get());
+        buildNormalTable();
+        resetTextureRegistry();
+        resetInputState();
+        resetScene();
+        resetCamera();
+        resetFrameClock();
+        placeTexture(0, "", makeFlatTexture({255, 255, 255}));
+    }
+
+    void TearDown() override
+    {
+        if (sdl) {
+            setPlatform(sdl.get());
+        }
+        resetScene();
+        resetTextureRegistry();
+        resetInputState();
+        GlTest::TearDown();
+    }
+
+    std::unique_ptr<PresentingPlatform> presenting;
+};
 
 }  // namespace render_test

@@ -26,55 +26,19 @@ namespace {
 
 constexpr int kSkinSlot = 16;
 constexpr Rgb kRampColour{255, 0, 255};  // must never show on one unit
-constexpr float kQuadDepth = -5.0f;
 
-struct BandQuad {
-    float left;
-    float right;
-    uint8_t n0;
-    uint8_t n1;
-};
-constexpr BandQuad kBandQuads[] = {{-2.4f, -0.9f, 88, 191}, {-0.6f, 0.6f, 0, 0}, {0.9f, 2.4f, 17, 191}};
-
-float shadeOf(uint8_t n0, uint8_t n1)
-{
-    Vec3 light{0.0f, -6.0f, 4.0f};
-    normalize(light);
-    return std::max(0.0f, dot(NormalTable[n0][n1], light));
-}
-
-class OneUnitTest : public GlTest {
+class OneUnitTest : public FrameTest {
 protected:
     void SetUp() override
     {
-        GlTest::SetUp();
+        FrameTest::SetUp();
         if (HasFatalFailure()) {
             return;
         }
         ASSERT_FALSE(multitextureSupported)
             << "run with MESA_EXTENSION_OVERRIDE=\"-GL_ARB_multitexture -GL_EXT_texture_env_combine\"";
-        presenting = std::make_unique<PresentingPlatform>(*sdl);
-        setPlatform(presenting.get());
-        buildNormalTable();
-        resetTextureRegistry();
-        resetInputState();
-        resetScene();
-        resetCamera();
-        resetFrameClock();
-        placeTexture(0, "", makeFlatTexture({255, 255, 255}));
         placeTexture(kRampSlot, "1d", makeFlatTexture(kRampColour));
         placeTexture(kSkinSlot, "skin", makeBandTexture());
-    }
-
-    void TearDown() override
-    {
-        if (sdl) {
-            setPlatform(sdl.get());
-        }
-        resetScene();
-        resetTextureRegistry();
-        resetInputState();
-        GlTest::TearDown();
     }
 
     // The band quads with every skin coordinate at the given s, t.
@@ -89,8 +53,6 @@ protected:
         }
         return modelOf({builder.finish(kSkinSlot)}, "fixture\\quads.md3");
     }
-
-    std::unique_ptr<PresentingPlatform> presenting;
 };
 
 }  // namespace
