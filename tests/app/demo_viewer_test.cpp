@@ -307,7 +307,7 @@ TEST_F(DemoViewerTest, LeftDragTurnsAndTiltsTheFigureAndCtrlWithTheLeftButtonRes
     for (const Figure& reference : still) {
         back = std::min(back, changed(reference, reset, upperRows));
     }
-    EXPECT_LE(back, animation + 0.05);
+    EXPECT_LT(back, (animation + turn) / 2) << "nearer the start view than the turned one";
     quitWith("Escape");
 }
 

@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,18 +66,26 @@ public:
         }
         argp.push_back(nullptr);
 
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        if (!directory.empty()) {
-            posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-        }
-        const int result = posix_spawnp(&pid, argp[0], &actions, nullptr, argp.data(), env.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (result != 0) {
-            pid = -1;
+        // The child dies with the test: a test program that aborts (a
+        // sanitizer report, a crash) must not leave viewers and X servers
+        // running behind it.
+        const pid_t parent = getpid();
+        pid = fork();
+        if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent) {
+                _exit(127);
+            }
+            const int output = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int input = open("/dev/null", O_RDONLY);
+            if (output < 0 || input < 0 || dup2(output, 1) < 0 || dup2(output, 2) < 0 || dup2(input, 0) < 0) {
+                _exit(127);
+            }
+            if (!directory.empty() && chdir(directory.c_str()) != 0) {
+                _exit(127);
+            }
+            execvpe(argp[0], argp.data(), env.data());
+            _exit(127);
         }
         return pid > 0;
     }
