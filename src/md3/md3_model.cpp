@@ -14,15 +14,6 @@
 
 namespace {
 
-constexpr int64_t kHeaderSize = 108;
-constexpr int64_t kFrameSize = 56;
-constexpr int64_t kTagSize = 112;
-constexpr int64_t kMeshHeaderSize = 108;
-constexpr int64_t kSkinSize = 68;
-constexpr int64_t kTriangleSize = 12;
-constexpr int64_t kTexCoordSize = 8;
-constexpr int64_t kVertexSize = 8;
-
 // Little-endian fields decoded from the bytes of the file. Callers check
 // that a record lies inside the bytes before they decode it.
 struct FileBytes {
@@ -60,9 +51,9 @@ struct FileBytes {
     }
 };
 
-void decodeHeader(const uint8_t (&bytes)[kHeaderSize], Md3Header& header)
+void decodeHeader(const uint8_t (&bytes)[kMd3HeaderSize], Md3Header& header)
 {
-    const FileBytes in{bytes, kHeaderSize};
+    const FileBytes in{bytes, kMd3HeaderSize};
     std::memcpy(header.id, bytes, 4);
     header.version = in.i32(4);
     in.text(8, header.filename);
@@ -138,7 +129,7 @@ bool readMesh(const FileBytes& in, const char* path, int meshIndex, int64_t star
         logPrint("^1%s: mesh %d starts before the beginning of the file", path, meshIndex);
         return false;
     }
-    if (!in.holds(start, 1, kMeshHeaderSize)) {
+    if (!in.holds(start, 1, kMd3MeshHeaderSize)) {
         logPrint("^1%s: mesh %d runs past the end of the file", path, meshIndex);
         return false;
     }
@@ -160,12 +151,12 @@ bool readMesh(const FileBytes& in, const char* path, int meshIndex, int64_t star
         int64_t recordSize;
     };
     const Span spans[] = {
-        {"skins", start + kMeshHeaderSize, mesh.numSkins, kSkinSize},
-        {"triangles", start + mesh.tri_start, mesh.numTriangles, kTriangleSize},
-        {"texture coordinates", start + mesh.texvec_start, mesh.numVertexs, kTexCoordSize},
-        {"vertices", start + mesh.vertex_start, vertexCount, kVertexSize},
+        {"skins", start + kMd3MeshHeaderSize, mesh.numSkins, kMd3SkinSize},
+        {"triangles", start + mesh.tri_start, mesh.numTriangles, kMd3TriangleSize},
+        {"texture coordinates", start + mesh.texvec_start, mesh.numVertexs, kMd3TexCoordSize},
+        {"vertices", start + mesh.vertex_start, vertexCount, kMd3VertexSize},
     };
-    claimed += kMeshHeaderSize;
+    claimed += kMd3MeshHeaderSize;
     for (const Span& span : spans) {
         if (!in.holds(span.offset, span.count, span.recordSize)) {
             logPrint("^1%s: mesh %d: the %s lie outside the file", path, meshIndex, span.what);
@@ -180,13 +171,13 @@ bool readMesh(const FileBytes& in, const char* path, int meshIndex, int64_t star
 
     mesh.skins.resize(static_cast<size_t>(mesh.numSkins));
     for (int64_t k = 0; k < mesh.numSkins; ++k) {
-        const int64_t at = spans[0].offset + k * kSkinSize;
+        const int64_t at = spans[0].offset + k * kMd3SkinSize;
         in.text(at, mesh.skins[k].name);
         mesh.skins[k].shaderIndex = in.i32(at + 64);
     }
     mesh.triangles.resize(static_cast<size_t>(mesh.numTriangles));
     for (int64_t k = 0; k < mesh.numTriangles; ++k) {
-        const int64_t at = spans[1].offset + k * kTriangleSize;
+        const int64_t at = spans[1].offset + k * kMd3TriangleSize;
         for (int corner = 0; corner < 3; ++corner) {
             const int32_t index = in.i32(at + corner * 4);
             if (index < 0 || index >= mesh.numVertexs) {
@@ -199,13 +190,13 @@ bool readMesh(const FileBytes& in, const char* path, int meshIndex, int64_t star
     }
     mesh.texCoords.resize(static_cast<size_t>(mesh.numVertexs));
     for (int64_t k = 0; k < mesh.numVertexs; ++k) {
-        const int64_t at = spans[2].offset + k * kTexCoordSize;
+        const int64_t at = spans[2].offset + k * kMd3TexCoordSize;
         mesh.texCoords[k].s = in.f32(at);
         mesh.texCoords[k].t = in.f32(at + 4);
     }
     mesh.vertices.resize(static_cast<size_t>(vertexCount));
     for (int64_t k = 0; k < vertexCount; ++k) {
-        const int64_t at = spans[3].offset + k * kVertexSize;
+        const int64_t at = spans[3].offset + k * kMd3VertexSize;
         Md3Vertex& vertex = mesh.vertices[k];
         vertex.x = in.i16(at);
         vertex.y = in.i16(at + 2);
@@ -221,7 +212,7 @@ bool readMesh(const FileBytes& in, const char* path, int meshIndex, int64_t star
 // false at the first thing that does not fit the file.
 bool readBody(const FileBytes& in, const char* path, const Md3Header& header, ModelArrays& out)
 {
-    if (in.size < kHeaderSize) {
+    if (in.size < kMd3HeaderSize) {
         logPrint("^1%s: the header is cut short", path);
         return false;
     }
@@ -235,8 +226,8 @@ bool readBody(const FileBytes& in, const char* path, const Md3Header& header, Mo
     }
     // The frames, the tags and the first mesh follow one another without
     // gaps; the header's own offsets are not consulted.
-    int64_t position = kHeaderSize;
-    if (!in.holds(position, header.numBoneFrames, kFrameSize)) {
+    int64_t position = kMd3HeaderSize;
+    if (!in.holds(position, header.numBoneFrames, kMd3FrameSize)) {
         logPrint("^1%s: the frames run past the end of the file", path);
         return false;
     }
@@ -247,10 +238,10 @@ bool readBody(const FileBytes& in, const char* path, const Md3Header& header, Mo
         frame.localOrigin = in.vec3(position + 24);
         frame.radius = in.f32(position + 36);
         in.text(position + 40, frame.name);
-        position += kFrameSize;
+        position += kMd3FrameSize;
     }
     const int64_t tagCount = static_cast<int64_t>(header.numBoneFrames) * header.numTags;
-    if (!in.holds(position, tagCount, kTagSize)) {
+    if (!in.holds(position, tagCount, kMd3TagSize)) {
         logPrint("^1%s: the tags run past the end of the file", path);
         return false;
     }
@@ -261,10 +252,10 @@ bool readBody(const FileBytes& in, const char* path, const Md3Header& header, Mo
         for (int axis = 0; axis < 3; ++axis) {
             tag.axis[axis] = in.vec3(position + 76 + axis * 12);
         }
-        position += kTagSize;
+        position += kMd3TagSize;
     }
     int64_t claimed = position;
-    out.meshes.reserve(static_cast<size_t>(std::min<int64_t>(header.numMeshes, (in.size - position) / kMeshHeaderSize)));
+    out.meshes.reserve(static_cast<size_t>(std::min<int64_t>(header.numMeshes, (in.size - position) / kMd3MeshHeaderSize)));
     int64_t meshStart = position;
     for (int i = 0; i < header.numMeshes; ++i) {
         Md3Mesh& mesh = out.meshes.emplace_back();
@@ -308,7 +299,7 @@ int loadModel(Md3Model& model, const char* path)
     }
     std::fclose(file);
 
-    uint8_t headerBytes[kHeaderSize] = {};
+    uint8_t headerBytes[kMd3HeaderSize] = {};
     if (!bytes.empty()) {
         std::memcpy(headerBytes, bytes.data(), std::min<size_t>(bytes.size(), sizeof headerBytes));
     }

@@ -8,6 +8,17 @@
 
 #include "md3/vec3.h"
 
+// Sizes of the file records in bytes, shared by the loader and the writer.
+// 64-bit, so that sizes multiplied by counts from a file never overflow.
+constexpr int64_t kMd3HeaderSize = 108;
+constexpr int64_t kMd3FrameSize = 56;
+constexpr int64_t kMd3TagSize = 112;
+constexpr int64_t kMd3MeshHeaderSize = 108;
+constexpr int64_t kMd3SkinSize = 68;
+constexpr int64_t kMd3TriangleSize = 12;
+constexpr int64_t kMd3TexCoordSize = 8;
+constexpr int64_t kMd3VertexSize = 8;
+
 // File header, 108 bytes at offset 0.
 struct Md3Header {
     char id[4] = {};

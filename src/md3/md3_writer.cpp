@@ -9,15 +9,6 @@
 
 namespace {
 
-constexpr int32_t kHeaderSize = 108;
-constexpr int32_t kFrameSize = 56;
-constexpr int32_t kTagSize = 112;
-constexpr int32_t kMeshHeaderSize = 108;
-constexpr int32_t kSkinSize = 68;
-constexpr int32_t kTriangleSize = 12;
-constexpr int32_t kTexCoordSize = 8;
-constexpr int32_t kVertexSize = 8;
-
 // Little-endian output into a growing byte vector.
 struct ByteSink {
     std::vector<uint8_t> bytes;
@@ -67,10 +58,10 @@ void writeMesh(ByteSink& out, const Md3Mesh& mesh, size_t modelFrames)
     const auto numTriangles = static_cast<int32_t>(mesh.triangles.size());
     const auto numVertexs = static_cast<int32_t>(mesh.texCoords.size());
     const int32_t numMeshFrames = vertexFrames(mesh, modelFrames);
-    const int32_t triStart = kMeshHeaderSize + numSkins * kSkinSize;
-    const int32_t texvecStart = triStart + numTriangles * kTriangleSize;
-    const int32_t vertexStart = texvecStart + numVertexs * kTexCoordSize;
-    const int32_t meshSize = vertexStart + numMeshFrames * numVertexs * kVertexSize;
+    const int32_t triStart = kMd3MeshHeaderSize + numSkins * kMd3SkinSize;
+    const int32_t texvecStart = triStart + numTriangles * kMd3TriangleSize;
+    const int32_t vertexStart = texvecStart + numVertexs * kMd3TexCoordSize;
+    const int32_t meshSize = vertexStart + numMeshFrames * numVertexs * kMd3VertexSize;
 
     out.raw("IDP3", 4);
     out.raw(mesh.name, sizeof mesh.name);
@@ -80,7 +71,7 @@ void writeMesh(ByteSink& out, const Md3Mesh& mesh, size_t modelFrames)
     out.i32(numVertexs);
     out.i32(numTriangles);
     out.i32(triStart);
-    out.i32(kMeshHeaderSize);
+    out.i32(kMd3MeshHeaderSize);
     out.i32(texvecStart);
     out.i32(vertexStart);
     out.i32(meshSize);
@@ -150,11 +141,11 @@ std::vector<uint8_t> md3FileBytes(const Md3Model& model)
         writeMesh(out, mesh, frameCount);
     }
 
-    out.patchI32(offsetsAt, kHeaderSize);
+    out.patchI32(offsetsAt, kMd3HeaderSize);
     out.patchI32(offsetsAt + 4, static_cast<int32_t>(tagStart));
     out.patchI32(offsetsAt + 8, static_cast<int32_t>(tagEnd));
     out.patchI32(offsetsAt + 12, static_cast<int32_t>(out.bytes.size()));
-    static_assert(kFrameSize == 56 && kTagSize == 112);
+    static_assert(kMd3FrameSize == 56 && kMd3TagSize == 112);
     return std::move(out.bytes);
 }
 
