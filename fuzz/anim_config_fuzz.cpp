@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "player/anim_config.h"
 
 namespace {

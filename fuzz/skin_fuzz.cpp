@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "md3/md3_model.h"
 #include "player/skin.h"
 #include "textures/texture_registry.h"

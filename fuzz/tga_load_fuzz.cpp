@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "fuzz_input_file.h"
 #include "textures/tga.h"
 

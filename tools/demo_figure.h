@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "app/host_path.h"
+#include "base/host_path.h"
 #include "md3/md3_model.h"
 #include "md3/md3_writer.h"
 #include "textures/tga_writer.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "app/scene.h"
 #include "input/camera.h"
 #include "input/input.h"
@@ -13,30 +13,14 @@
 #include "render/frame_renderer.h"
 #include "video/window.h"
 
-FrameClock frameClock;
-float frameDelta = 0.0f;
-
 namespace {
 // The 32-bit float nearest to 1/70.
 constexpr float kDeltaPerMs = 0.014285714f;
 }
 
-void resetFrameClock()
-{
-    frameClock = FrameClock{};
-    frameDelta = 0.0f;
-}
-
 uint32_t getTimeMs(int32_t offset)
 {
     return platform().timeGetTime() + static_cast<uint32_t>(offset);
-}
-
-int requestQuit()
-{
-    logPrint("posted quit msg");
-    platform().postQuitMessage(0);
-    return 1;
 }
 
 int shutdownGame()

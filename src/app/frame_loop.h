@@ -5,28 +5,14 @@
 
 #include <cstdint>
 
-struct FrameClock {
-    uint32_t now = 0;
-    uint32_t previous = 0;
-    uint32_t total = 0;
-    uint32_t second = 0;
-    uint32_t previousSecond = 0;
-    int32_t frameCount = 0;
-    int32_t fpsShown = 0;
-};
-
-extern FrameClock frameClock;
-extern float frameDelta;
+#include "render/frame_clock.h"
+#include "video/window.h"
 
 constexpr int kTitleBufferSize = 200;
-
-// Start values (tests).
-void resetFrameClock();
 
 // The program: scene, video, loop, teardown. Always returns 0.
 int quolenMain(int argc, char** argv, char** envp);
 
 int frameStep();
 uint32_t getTimeMs(int32_t offset);
-int requestQuit();
 int shutdownGame();

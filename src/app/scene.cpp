@@ -5,31 +5,13 @@
 #include <cstring>
 #include <memory>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "input/input.h"
 #include "md3/animation.h"
 #include "player/anim_config.h"
 #include "player/player.h"
 #include "textures/texture_registry.h"
 #include "video/window.h"
-
-PlayerModel players[2];
-Md3Model weaponModel;
-
-void resetScene()
-{
-    for (PlayerModel& player : players) {
-        player.lower = Md3Model{};
-        player.upper = Md3Model{};
-        player.head = Md3Model{};
-        for (AnimInfo& info : player.animations) {
-            info = AnimInfo{};
-        }
-        player.legsAnimation = 0;
-        player.torsoAnimation = 0;
-    }
-    weaponModel = Md3Model{};
-}
 
 namespace {
 // The null texture lives in slot 0, placed there directly rather than

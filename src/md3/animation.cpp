@@ -3,15 +3,12 @@
 // quaternion slerp between the tag's pose in the current and the next frame.
 #include "md3/animation.h"
 
-#include <GL/gl.h>
-
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <limits>
 
-#include "app/log.h"
-#include "render/mesh_draw.h"
+#include "base/log.h"
 
 namespace {
 
@@ -136,61 +133,44 @@ void unlinkModel(Md3Model& model, const char* tagName)
     }
 }
 
-void drawCurrentFrame(const Md3Model& model)
+std::size_t linkedTagCount(const Md3Model& model)
 {
-    drawModelFrame(model, model.currentFrame);
+    return tagCount(model);
 }
 
-void drawModelHierarchy(const Md3Model& model)
+void interpolatedTagMatrix(const Md3Model& model, std::size_t tag, float matrix[16])
 {
-    drawCurrentFrame(model);
+    const std::size_t stride = static_cast<std::size_t>(model.header.numTags);
+    const std::size_t tagFrames = model.tags.size() / stride;
+    // The fraction belongs to this model: the tags are its frames.
+    const float t = static_cast<float>(model.fps) * (model.currentTime - model.lastTime);
 
-    const std::size_t count = tagCount(model);
-    if (count == 0) {
-        return;
-    }
-    const std::size_t tagFrames = model.tags.size() / static_cast<std::size_t>(model.header.numTags);
+    const std::size_t current = static_cast<std::size_t>(tagFrameFor(model, model.currentFrame, tagFrames));
+    const std::size_t next = static_cast<std::size_t>(tagFrameFor(model, model.nextFrame, tagFrames));
+    const Md3Tag& a = model.tags[current * stride + tag];
+    const Md3Tag& b = model.tags[next * stride + tag];
 
-    for (std::size_t i = 0; i < count; ++i) {
-        const Md3Model* child = model.tagLinks[i];
-        if (child == nullptr) {
-            continue;
-        }
-        // The fraction belongs to this model: the tags are its frames.
-        const float t = static_cast<float>(model.fps) * (model.currentTime - model.lastTime);
+    float axisA[9];
+    float axisB[9];
+    axisToMatrix(a, axisA);
+    axisToMatrix(b, axisB);
+    const Quaternion qa = matrixToQuaternion(axisA);
+    const Quaternion qb = matrixToQuaternion(axisB);
+    const Quaternion q = quaternionSlerp(qa, qb, t);
+    float r[9];
+    quaternionToMatrix(q, r);
 
-        const std::size_t stride = static_cast<std::size_t>(model.header.numTags);
-        const std::size_t current = static_cast<std::size_t>(tagFrameFor(model, model.currentFrame, tagFrames));
-        const std::size_t next = static_cast<std::size_t>(tagFrameFor(model, model.nextFrame, tagFrames));
-        const Md3Tag& a = model.tags[current * stride + i];
-        const Md3Tag& b = model.tags[next * stride + i];
+    const Vec3 origin{(b.origin.x - a.origin.x) * t + a.origin.x, (b.origin.y - a.origin.y) * t + a.origin.y,
+                      (b.origin.z - a.origin.z) * t + a.origin.z};
 
-        float axisA[9];
-        float axisB[9];
-        axisToMatrix(a, axisA);
-        axisToMatrix(b, axisB);
-        const Quaternion qa = matrixToQuaternion(axisA);
-        const Quaternion qb = matrixToQuaternion(axisB);
-        const Quaternion q = quaternionSlerp(qa, qb, t);
-        float r[9];
-        quaternionToMatrix(q, r);
-
-        const Vec3 origin{(b.origin.x - a.origin.x) * t + a.origin.x, (b.origin.y - a.origin.y) * t + a.origin.y,
-                          (b.origin.z - a.origin.z) * t + a.origin.z};
-
-        // Column-major for glMultMatrixf: row r, column c of the rotation is r[3r + c].
-        const GLfloat tagMatrix[16] = {
-            r[0], r[3], r[6], 0.0f,
-            r[1], r[4], r[7], 0.0f,
-            r[2], r[5], r[8], 0.0f,
-            origin.x, origin.y, origin.z, 1.0f,
-        };
-
-        glPushMatrix();
-            glMultMatrixf(tagMatrix);
-            drawModelHierarchy(*child);
-        glPopMatrix();
-    }
+    // Column-major for glMultMatrixf: row r, column c of the rotation is r[3r + c].
+    const float columns[16] = {
+        r[0], r[3], r[6], 0.0f,
+        r[1], r[4], r[7], 0.0f,
+        r[2], r[5], r[8], 0.0f,
+        origin.x, origin.y, origin.z, 1.0f,
+    };
+    std::memcpy(matrix, columns, sizeof columns);
 }
 
 Quaternion matrixToQuaternion(const float axis[9])

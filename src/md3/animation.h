@@ -2,6 +2,8 @@
 // with slerp-interpolated tag frames.
 #pragma once
 
+#include <cstddef>
+
 #include "md3/md3_model.h"
 
 struct Quaternion {
@@ -14,8 +16,13 @@ struct Quaternion {
 void advanceFrame(Md3Model& model, float time);
 int linkModel(Md3Model& model, const char* tagName, Md3Model* child);
 void unlinkModel(Md3Model& model, const char* tagName);
-void drawCurrentFrame(const Md3Model& model);
-void drawModelHierarchy(const Md3Model& model);
+
+// Tags of frame 0 that the model holds, each with a link entry.
+std::size_t linkedTagCount(const Md3Model& model);
+// The tag's pose between the current and the next frame as a column-major
+// 4x4 matrix: origin linear, orientation by slerp. A frame outside the
+// model's tag frames uses the nearest one (logged once per model).
+void interpolatedTagMatrix(const Md3Model& model, std::size_t tag, float matrix[16]);
 
 Quaternion matrixToQuaternion(const float axis[9]);
 Quaternion quaternionSlerp(const Quaternion& from, const Quaternion& to, float t);

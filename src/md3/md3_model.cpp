@@ -8,8 +8,8 @@
 #include <cstring>
 #include <new>
 
-#include "app/host_path.h"
-#include "app/log.h"
+#include "base/host_path.h"
+#include "base/log.h"
 #include "md3/normal_table.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/host_path.h"
+#include "base/host_path.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "app/host_path.h"
-#include "app/log.h"
+#include "base/host_path.h"
+#include "base/log.h"
 #include "player/tokenizer.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "md3/animation.h"
 #include "player/anim_config.h"
 #include "player/skin.h"

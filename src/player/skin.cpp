@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/host_path.h"
-#include "app/log.h"
+#include "base/host_path.h"
+#include "base/log.h"
 #include "player/tokenizer.h"
 #include "textures/texture_registry.h"
 

@@ -11,11 +11,12 @@
 
 #include <GL/gl.h>
 
-#include "app/frame_loop.h"
-#include "app/scene.h"
 #include "input/camera.h"
 #include "input/input.h"
 #include "md3/animation.h"
+#include "player/scene_records.h"
+#include "render/frame_clock.h"
+#include "render/model_hierarchy.h"
 #include "platform/platform.h"
 #include "textures/texture_registry.h"
 #include "video/gl_caps.h"

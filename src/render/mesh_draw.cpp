@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "input/input.h"
 #include "md3/normal_table.h"
 #include "textures/texture_registry.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <new>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "textures/tga.h"
 
 TextureRegistry textureRegistry;

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <new>
 
-#include "app/host_path.h"
-#include "app/log.h"
+#include "base/host_path.h"
+#include "base/log.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "app/host_path.h"
+#include "base/host_path.h"
 
 namespace {
 

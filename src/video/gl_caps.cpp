@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "platform/platform.h"
 
 bool multitextureSupported = false;

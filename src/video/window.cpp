@@ -4,8 +4,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include "app/frame_loop.h"
-#include "app/log.h"
+#include "base/log.h"
 #include "textures/texture_registry.h"
 #include "video/gl_caps.h"
 
@@ -197,6 +196,13 @@ int restartVideo()
             loadtex(entry);
         }
     }
+    return 1;
+}
+
+int requestQuit()
+{
+    logPrint("posted quit msg");
+    platform().postQuitMessage(0);
     return 1;
 }
 

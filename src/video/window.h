@@ -35,4 +35,7 @@ PixelFormatDescriptor videoPixelFormat();
 int createGLWindow();
 int killGLWindow();
 int restartVideo();
+// Logs "posted quit msg" and posts the quit message (exit code 0); the frame
+// loop stops at the pass that takes it. Returns 1.
+int requestQuit();
 intptr_t windowProc(PlatformHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);

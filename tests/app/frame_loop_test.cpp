@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/frame_loop.h"
-#include "app/log.h"
+#include "base/log.h"
 #include "input/input.h"
 #include "support/scripted_fixture.h"
 #include "video/window.h"

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "md3/animation.h"
+#include "render/model_hierarchy.h"
 #include "player/anim_config.h"
 #include "player/player.h"
 #include "support/gl_test_context.h"

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "md3/animation.h"
+#include "render/model_hierarchy.h"
 #include "md3/normal_table.h"
 #include "render/render_test_support.h"
 #include "support/gl_test_context.h"

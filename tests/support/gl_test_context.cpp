@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "video/gl_caps.h"
 #include "video/window.h"
 

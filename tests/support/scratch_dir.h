@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/host_path.h"
+#include "base/host_path.h"
 #include "md3/md3_model.h"
 #include "textures/texture_registry.h"
 

@@ -1,5 +1,5 @@
 // Console log.
-#include "app/log.h"
+#include "base/log.h"
 
 #include <cstdarg>
 #include <cstdio>

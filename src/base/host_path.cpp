@@ -1,5 +1,5 @@
 // Program path to host path mapping.
-#include "app/host_path.h"
+#include "base/host_path.h"
 
 std::string hostPath(const char* programPath)
 {
