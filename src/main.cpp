@@ -3,10 +3,12 @@
 #include <string>
 
 #include "app/options.h"
+#include "base/allocator.h"
 #include "modes/modes.h"
 
 int main(int argc, char** argv, char** envp)
 {
+    settleAllocator();
     Options options;
     std::string error;
     if (parseOptions(argc, argv, options, error) == ParseResult::BadUsage) {
