@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -86,7 +87,11 @@ TEST_F(PageFaultTest, SteadyFramesFaultNoPagesInAnyLook)
         {"plain lit, no textures", 0, 0, 1, 0, 1},
         {"cel-shaded, no ramp", 1, 0, 0, 1, 0},
     };
-    constexpr int kFrames = 200;
+    // A steady churn shows in every window of frames; a heap that grows once
+    // (a thread's first large block, under load) shows in one. Judge the
+    // quietest window.
+    constexpr int kFrames = 100;
+    constexpr int kWindows = 3;
     for (const Look& look : looks) {
         renderToggles.celShading = look.celShading;
         renderToggles.wireframe = look.wireframe;
@@ -96,14 +101,19 @@ TEST_F(PageFaultTest, SteadyFramesFaultNoPagesInAnyLook)
         for (int pass = 0; pass < 40; ++pass) {
             ASSERT_EQ(frameStep(), 1);
         }
-        const long before = minorFaults();
-        for (int pass = 0; pass < kFrames; ++pass) {
-            frameStep();
+        long quietest = -1;
+        for (int window = 0; window < kWindows; ++window) {
+            const long before = minorFaults();
+            for (int pass = 0; pass < kFrames; ++pass) {
+                frameStep();
+            }
+            const long faults = minorFaults() - before;
+            quietest = quietest < 0 ? faults : std::min(quietest, faults);
         }
-        const long faults = minorFaults() - before;
-        // Well under one a frame; the allocator's defaults give hundreds a frame here.
-        EXPECT_LT(faults, kFrames / 10) << look.name << ": " << faults << " page faults over " << kFrames
-                                        << " frames";
+        // Well under one a frame; the allocator's defaults give tens to
+        // hundreds a frame here.
+        EXPECT_LT(quietest, kFrames / 10) << look.name << ": " << quietest << " page faults over " << kFrames
+                                          << " frames";
     }
 }
 

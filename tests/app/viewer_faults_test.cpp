@@ -76,21 +76,27 @@ TEST(ViewerFaultsTest, RunningDemoSceneFaultsWellUnderOncePerFrame)
 
     // Warm up: the first latches of the frame count.
     ASSERT_TRUE(waitForCaptionChanges(viewer, 10, 60.0));
-    const long before = minorFaultsOf(viewer.processId());
-    const auto start = std::chrono::steady_clock::now();
-    // A window of frames to count over; the caption's latch tells how many.
-    ASSERT_TRUE(waitForCaptionChanges(viewer, 100, 120.0));
-    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // A steady churn shows in every second; a heap that grows once (a
+    // thread's first large block, under load) in one. Judge the quietest.
+    long quietest = -1;
+    int frames = 0;
+    for (int window = 0; window < 3; ++window) {
+        const long before = minorFaultsOf(viewer.processId());
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1500)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        const long faults = minorFaultsOf(viewer.processId()) - before;
+        if (quietest < 0 || faults < quietest) {
+            quietest = faults;
+            frames = static_cast<int>(shownFps(viewer.caption()) * 1.5);
+        }
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const int frames = static_cast<int>(shownFps(viewer.caption()) * seconds);
-    const long faults = minorFaultsOf(viewer.processId()) - before;
     viewer.stop();
     std::filesystem::remove_all(directory);
 
     ASSERT_GT(frames, 0);
-    EXPECT_LT(faults, frames / 10 + 20) << faults << " page faults over about " << frames << " frames";
+    EXPECT_LT(quietest, frames / 10 + 5) << quietest << " page faults over about " << frames << " frames";
 }
 
 }  // namespace
