@@ -25,11 +25,13 @@ No display here, so quolen drew the demo scene into a picture:
     $picture
 (the log is in $scene/quolen.log)
 
-For the interactive window, run it on a desktop (X11 or Wayland), or under a
-virtual X server with its packages installed:
-    sudo apt-get install xvfb xauth
-    xvfb-run -a -s "-screen 0 1024x768x24" scripts/run.sh
-More pictures: $root/build/release/quolen --help (see "Pictures").
+The interactive window needs a display. On a desktop (X11 or Wayland), run
+the same command there; it installs what it needs (${BUILD_PACKAGES[*]}):
+    scripts/run.sh
+From another machine with an X server, over ssh (package xauth here):
+    sudo apt-get install xauth
+    ssh -X THIS-MACHINE 'cd $root && scripts/run.sh'
+More pictures (camera, time, size, turntables): $root/build/release/quolen --help
 TXT
     exit 0
 fi
