@@ -13,6 +13,10 @@
 
 namespace {
 
+// The camera as the scene setup left it: the start view, or the view the
+// setup chose to frame the character.
+Camera startView;
+
 // The look toggles start from the viewer's defaults, set by the scene.
 void applyLook(const Options& options)
 {
@@ -43,6 +47,7 @@ int startSceneView(const Options& options)
         std::fprintf(stderr, "quolen: %s\n", error.c_str());
         return 2;
     }
+    startView = camera;
     applyLook(options);
     videoSettings.width = options.width;
     videoSettings.height = options.height;
@@ -59,7 +64,7 @@ int startSceneView(const Options& options)
 
 void aimSceneCamera(const Options& options, float extraYaw)
 {
-    resetCamera();
+    camera = startView;
     if (options.yawGiven) {
         camera.yaw = options.yaw;
     }

@@ -12,8 +12,8 @@
 // the video did not start).
 int startSceneView(const Options& options);
 
-// Sets the camera to the start view, changed by --yaw, --pitch and
-// --distance; `extraYaw` degrees are added to the yaw.
+// Sets the camera to the view the scene setup left, changed by --yaw,
+// --pitch and --distance; `extraYaw` degrees are added to the yaw.
 void aimSceneCamera(const Options& options, float extraYaw);
 
 // Ends the video as the window does.

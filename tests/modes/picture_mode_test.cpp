@@ -5,6 +5,7 @@
 #include <stb_image.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -298,11 +299,13 @@ TEST_F(PictureModeTest, HeadlessPictureEqualsTheWindowScreenshot)
     ViewerProcess viewer;
     ASSERT_TRUE(viewer.start(directory));
     ASSERT_FALSE(viewer.waitForWindow(30.0).empty()) << viewer.logText();
-    // Wait for a drawn frame: the caption counts them.
+    // Wait for a drawn frame: the clear colour in the corner and the figure
+    // on it (a window not yet drawn shows black or nothing).
     ViewerProcess::Picture shot;
     for (int attempt = 0; attempt < 100; ++attempt) {
         shot = viewer.screenshot();
-        if (shot.width == 640 && lookOf(Png{shot.width, shot.height, shot.rgb}).figure > 0) {
+        if (shot.width == 640 && shot.height == 480 && std::equal(kBackground, kBackground + 3, shot.at(0, 0)) &&
+            lookOf(Png{shot.width, shot.height, shot.rgb}).figure > 10000) {
             break;
         }
     }
