@@ -2,6 +2,7 @@
 
 #include "app/frame_loop.h"
 #include "app/scene.h"
+#include "app/scene_clock.h"
 #include "input/camera.h"
 #include "input/input.h"
 #include "textures/texture_registry.h"
@@ -17,6 +18,7 @@ void resetProgramState()
     resetCamera();
     resetTextureRegistry();
     resetScene();
+    resetSceneClock();
 }
 
 void ScriptedTest::SetUp()
