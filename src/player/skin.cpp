@@ -4,9 +4,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
-#include "base/host_path.h"
 #include "base/log.h"
+#include "files/game_file.h"
 #include "player/tokenizer.h"
 #include "textures/texture_registry.h"
 
@@ -25,21 +26,21 @@ bool isWordSeparator(int c)
 
 // Reads the next word into word; 0 at the end of the file. A word longer
 // than 1023 characters keeps its first 1023 and the rest is dropped.
-int readWord(std::FILE* file, char* word)
+int readWord(ByteReader& file, char* word)
 {
-    int c = std::fgetc(file);
-    while (c != EOF && isWordSeparator(c)) {
-        c = std::fgetc(file);
+    int c = file.next();
+    while (c >= 0 && isWordSeparator(c)) {
+        c = file.next();
     }
-    if (c == EOF) {
+    if (c < 0) {
         return 0;
     }
     int length = 0;
-    while (c != EOF && !isWordSeparator(c)) {
+    while (c >= 0 && !isWordSeparator(c)) {
         if (length < kSkinWordSize - 1) {
             word[length++] = static_cast<char>(c);
         }
-        c = std::fgetc(file);
+        c = file.next();
     }
     word[length] = '\0';
     return 1;
@@ -106,13 +107,11 @@ void applySkin(Md3Model& model, const char* meshName, const char* textureFile, c
 void loadSkin(Md3Model& model, const char* skinPath, const char* modelDir)
 {
     logPrint("loading skin file %s ....\n", skinPath);
-    if (!fileExists(skinPath)) {
+    std::vector<uint8_t> bytes;
+    if (readGameFile(skinPath, bytes) != kGameFileRead) {
         return;
     }
-    std::FILE* file = openProgramFile(skinPath, "r");
-    if (file == nullptr) {
-        return;
-    }
+    ByteReader file{bytes.data(), bytes.size()};
 
     char word[kSkinWordSize];
     char meshName[kTokenBufferSize];
@@ -142,5 +141,4 @@ void loadSkin(Md3Model& model, const char* skinPath, const char* modelDir)
             applySkin(model, meshName, textureFile, modelDir);
         }
     }
-    std::fclose(file);
 }
