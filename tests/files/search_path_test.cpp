@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../../tools/zip_writer.h"
+#include "files/content_list.h"
 #include "files/game_file.h"
 #include "files/search_path.h"
 #include "support/log_capture.h"
@@ -218,6 +219,36 @@ TEST_F(SearchPathTest, AnEntryClaimingMoreThanItHoldsIsRefusedWithOneLine)
         EXPECT_EQ(errorLines(log), 1) << path << log.joined();
     }
     EXPECT_EQ(read("fine.txt"), "fine");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SearchPathTest, ListsPlayersWithTheirSkinsAndWeaponsAcrossArchivesAndFolders)
+{
+    writeFile("game\\pak0.pk3", zipFileBytes({
+                                    {"models/players/sarge/lower.md3", "x"},
+                                    {"models/players/sarge/lower_default.skin", "x"},
+                                    {"models/players/sarge/lower_blue.skin", "x"},
+                                    {"models/players/sarge/upper_red.skin", "x"},
+                                    {"models/players/grism/redskin.tga", "x"},
+                                    {"models/weapons2/plasma/plasma.md3", "x"},
+                                    {"models/weapons2/shells/m_shell.md3", "x"},
+                                }));
+    writeFile("game\\models\\players\\sarge\\lower_red.skin", "x");
+    writeFile("game\\models\\players\\Tony\\Lower.MD3", "x");
+    writeFile("game\\models\\players\\Tony\\lower_Blue.skin", "x");
+    writeFile("game\\models\\weapons2\\gauntlet\\gauntlet.md3", "x");
+    ASSERT_EQ(mountBase(base("game").c_str()), 1);
+
+    const std::vector<PlayerListing> players = listPlayers();
+    ASSERT_EQ(players.size(), 2u);
+    EXPECT_EQ(players[0].name, "Tony");
+    EXPECT_EQ(players[0].skins, std::vector<std::string>{"Blue"});
+    EXPECT_EQ(players[1].name, "sarge");
+    EXPECT_EQ(players[1].skins, (std::vector<std::string>{"blue", "default", "red"}));
+    EXPECT_EQ(listWeapons(), (std::vector<std::string>{"gauntlet", "plasma"}));
 }
 
 }  // namespace
