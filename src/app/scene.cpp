@@ -77,3 +77,9 @@ int initGame()
     linkModel(players[1].upper, "tag_weapon", &weaponModel);
     return 1;
 }
+
+SceneSetup setupScene(const Options& /*options*/, std::string& /*error*/)
+{
+    initGame();
+    return SceneSetup::Ready;
+}

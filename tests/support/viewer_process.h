@@ -52,6 +52,9 @@ public:
     };
     Picture screenshot(const std::string& savePngPath = "") const;
 
+    // The program's process id while it runs, else -1.
+    int processId() const { return program.id(); }
+
     std::string window;
     std::string display;
 

@@ -31,6 +31,9 @@ public:
     Child& operator=(const Child&) = delete;
     ~Child() { stop(); }
 
+    // The running child's process id, or -1.
+    pid_t id() const { return pid; }
+
     // Starts argv[0] (searched on PATH) with extra environment entries, in
     // `directory`, its standard output and error going to `outputPath`.
     // Descriptors made without close-on-exec are inherited.

@@ -1,8 +1,9 @@
-// quolen: an interactive viewer for animated MD3 characters.
+// The interactive viewer.
 #include "app/frame_loop.h"
+#include "modes/modes.h"
 #include "platform/sdl_platform.h"
 
-int main(int argc, char** argv, char** envp)
+int runWindow(const Options& /*options*/, int argc, char** argv, char** envp)
 {
     SdlPlatform services;
     setPlatform(&services);
