@@ -12,6 +12,10 @@ struct Camera {
     float yaw = 0.0f;
     float pitch = 0.0f;
     float zoom = 10.0f;
+    // Where Ctrl with a button goes back to: the start distance (Ctrl and
+    // the right button) and the start turn (Ctrl and the left button).
+    float homeZoom = 10.0f;
+    float homeYaw = 0.0f;
 };
 
 extern Camera camera;
@@ -20,4 +24,13 @@ extern Camera camera;
 void resetCamera();
 
 int updateCamera(float delta);
+
+// Starts the view at this distance and turn, and makes them the view that
+// Ctrl with a button goes back to.
+void setCameraHome(float zoom, float yaw);
+
+// The distance at which the box (scene units, the scene origin inside or
+// near it) fills at most `fill` of a width x height view at this turn and the
+// start tilt, within the camera's limits of 1 to 100.
+float framingZoom(const Vec3& mins, const Vec3& maxs, float yaw, int width, int height, float fill);
 void applyCamera();

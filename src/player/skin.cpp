@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "base/log.h"
@@ -75,14 +76,47 @@ bool namesTextureFile(const char* name)
     return std::strstr(name, ".tga") != nullptr || std::strstr(name, ".jpg") != nullptr;
 }
 
+// The texture path as the word writes it (after its last comma, lower-cased,
+// backslash separators), when it ends in the texture file the tokens found;
+// else "".
+std::string writtenTexturePath(const char* word, const char* textureFile)
+{
+    const char* comma = std::strrchr(word, ',');
+    std::string written = comma != nullptr ? comma + 1 : "";
+    for (char& c : written) {
+        if (c == '/') {
+            c = '\\';
+        } else if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    const std::string file = std::string("\\") + textureFile;
+    if (written.size() <= file.size() || written.compare(written.size() - file.size(), file.size(), file) != 0) {
+        return "";
+    }
+    return written;
+}
+
 // Registers the word's texture under its mesh name and gives the mesh the
 // slot found.
-void applySkin(Md3Model& model, const char* meshName, const char* textureFile, const char* modelDir)
+void applySkin(Md3Model& model, const char* skinPath, const char* word, const char* meshName,
+               const char* textureFile, const char* modelDir, SkinLookup lookup)
 {
     logPrint("loading skin %s for mesh %s", textureFile, meshName);
 
     char texturePath[kSkinPathSize];
-    const int pathLength = std::snprintf(texturePath, sizeof texturePath, "%s\\%s", modelDir, textureFile);
+    int pathLength = -1;
+    if (lookup == SkinLookup::SearchPath) {
+        const std::string written = writtenTexturePath(word, textureFile);
+        if (!written.empty() && !pathStaysInside(written.c_str())) {
+            logPrint("^1%s: texture %s leads outside the game folders, refused", skinPath, written.c_str());
+        } else if (!written.empty() && written.size() < sizeof texturePath && gameFileExists(written.c_str())) {
+            pathLength = std::snprintf(texturePath, sizeof texturePath, "%s", written.c_str());
+        }
+    }
+    if (pathLength < 0) {
+        pathLength = std::snprintf(texturePath, sizeof texturePath, "%s\\%s", modelDir, textureFile);
+    }
     if (pathLength < 0 || pathLength >= kSkinPathSize) {
         logPrint("^1skin texture path for mesh %s is longer than %d characters", meshName, kSkinPathSize - 1);
         model.skinCount++;
@@ -104,7 +138,7 @@ void applySkin(Md3Model& model, const char* meshName, const char* textureFile, c
 }  // namespace
 
 // Reads the skin file and textures the model's meshes from modelDir.
-void loadSkin(Md3Model& model, const char* skinPath, const char* modelDir)
+void loadSkin(Md3Model& model, const char* skinPath, const char* modelDir, SkinLookup lookup)
 {
     logPrint("loading skin file %s ....\n", skinPath);
     std::vector<uint8_t> bytes;
@@ -138,7 +172,7 @@ void loadSkin(Md3Model& model, const char* skinPath, const char* modelDir)
         }
 
         if (meshName[0] != '\0' && textureFile[0] != '\0') {
-            applySkin(model, meshName, textureFile, modelDir);
+            applySkin(model, skinPath, word, meshName, textureFile, modelDir, lookup);
         }
     }
 }
