@@ -224,8 +224,9 @@ Vec3 tagOrigin(const Md3Model& model, const char* tagName, const Vec3& base)
 
 // The start view of a character opened by argument: facing the viewer (the
 // games' characters face +X, so a turn of 180 degrees shows the front) at
-// the distance that shows the whole figure.
+// the start tilt, at the distance that shows the whole figure.
 constexpr float kFacingYaw = 180.0f;
+constexpr float kFramedPitch = 0.0f;
 constexpr float kFramedFill = 0.85f;
 
 void frameFigure(const PlayerModel& player, const Md3Model* weapon)
@@ -243,11 +244,12 @@ void frameFigure(const PlayerModel& player, const Md3Model* weapon)
         addBounds(*weapon, tagOrigin(player.upper, "tag_weapon", torso), mins, maxs, any);
     }
     if (!any) {
-        setCameraHome(camera.homeZoom, kFacingYaw);
+        setCameraHome(camera.homeZoom, kFacingYaw, kFramedPitch);
         return;
     }
-    setCameraHome(framingZoom(mins, maxs, kFacingYaw, videoSettings.width, videoSettings.height, kFramedFill),
-                  kFacingYaw);
+    setCameraHome(framingZoom(mins, maxs, kFacingYaw, kFramedPitch, videoSettings.width, videoSettings.height,
+                              kFramedFill),
+                  kFacingYaw, kFramedPitch);
 }
 
 // Where a skin set is missing, the line names the ones the player has.

@@ -5,6 +5,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "input/input.h"
@@ -61,7 +62,7 @@ int updateCamera(float delta)
         camera.pitch = static_cast<float>(camera.pitch + deltaY * delta);
         if (ctrlDown) {
             camera.yaw = camera.homeYaw;
-            camera.pitch = 0.0f;
+            camera.pitch = camera.homePitch;
         }
     }
 
@@ -94,22 +95,23 @@ void applyCamera()
     glTranslatef(camera.position.x, camera.position.y, camera.position.z);
 }
 
-void setCameraHome(float zoom, float yaw)
+void setCameraHome(float zoom, float yaw, float pitch)
 {
     camera.zoom = zoom;
     camera.homeZoom = zoom;
     camera.yaw = yaw;
     camera.homeYaw = yaw;
-    camera.pitch = 0.0f;
+    camera.pitch = pitch;
+    camera.homePitch = pitch;
 }
 
 namespace {
 
-// Where a scene point lands in normalised device coordinates of the start
-// tilt at this distance and turn (the transform of applyCamera followed by
+// Where a scene point lands in normalised device coordinates at this
+// distance, turn and pitch (the transform of applyCamera followed by
 // the window's 45-degree perspective); false when it lies behind the eye or
 // beyond the far plane.
-bool projectPoint(const Vec3& point, double zoom, double yaw, double aspect, double& x, double& y)
+bool projectPoint(const Vec3& point, double zoom, double yaw, double pitch, double aspect, double& x, double& y)
 {
     constexpr double kFieldOfViewRadians = 45.0 * kDegreesToRadians;
     constexpr double kFarPlane = 100.0;
@@ -121,7 +123,8 @@ bool projectPoint(const Vec3& point, double zoom, double yaw, double aspect, dou
     const double turn = (90.0 - yaw) * kDegreesToRadians;
     const double rx = std::cos(turn) * px - std::sin(turn) * py;
     const double ry = std::sin(turn) * px + std::cos(turn) * py;
-    const double tilt = -kPitchOffset * kDegreesToRadians;
+    const double tilt = std::clamp(pitch - kPitchOffset, static_cast<double>(kLowestTilt),
+                                   static_cast<double>(kHighestTilt)) * kDegreesToRadians;
     const double ey = std::cos(tilt) * ry - std::sin(tilt) * pz;
     const double ez = std::sin(tilt) * ry + std::cos(tilt) * pz;
     if (ez >= -0.1 || ez <= -kFarPlane) {
@@ -133,14 +136,20 @@ bool projectPoint(const Vec3& point, double zoom, double yaw, double aspect, dou
     return true;
 }
 
-bool boxFits(const Vec3& mins, const Vec3& maxs, double zoom, double yaw, double aspect, double fill)
+// The box's six face centres stand for the figure: a character fills the
+// middle of its box, not the corners, which at the orbit's steep view would
+// need a distance beyond the far plane.
+bool boxFits(const Vec3& mins, const Vec3& maxs, double zoom, double yaw, double pitch, double aspect, double fill)
 {
-    for (int corner = 0; corner < 8; ++corner) {
-        const Vec3 point{(corner & 1) != 0 ? maxs.x : mins.x, (corner & 2) != 0 ? maxs.y : mins.y,
-                         (corner & 4) != 0 ? maxs.z : mins.z};
+    const Vec3 middle{(mins.x + maxs.x) / 2.0f, (mins.y + maxs.y) / 2.0f, (mins.z + maxs.z) / 2.0f};
+    const Vec3 faces[6] = {
+        {mins.x, middle.y, middle.z}, {maxs.x, middle.y, middle.z}, {middle.x, mins.y, middle.z},
+        {middle.x, maxs.y, middle.z}, {middle.x, middle.y, mins.z}, {middle.x, middle.y, maxs.z},
+    };
+    for (const Vec3& point : faces) {
         double x = 0.0;
         double y = 0.0;
-        if (!projectPoint(point, zoom, yaw, aspect, x, y) || std::fabs(x) > fill || std::fabs(y) > fill) {
+        if (!projectPoint(point, zoom, yaw, pitch, aspect, x, y) || std::fabs(x) > fill || std::fabs(y) > fill) {
             return false;
         }
     }
@@ -149,23 +158,24 @@ bool boxFits(const Vec3& mins, const Vec3& maxs, double zoom, double yaw, double
 
 }  // namespace
 
-float framingZoom(const Vec3& mins, const Vec3& maxs, float yaw, int width, int height, float fill)
+float framingZoom(const Vec3& mins, const Vec3& maxs, float yaw, float pitch, int width, int height, float fill)
 {
     const double aspect = height > 0 ? static_cast<double>(width) / height : 1.0;
-    if (boxFits(mins, maxs, kMinZoom, yaw, aspect, fill)) {
-        return kMinZoom;
-    }
-    // Beyond about 71.6 the far plane cuts the scene origin away.
+    // Too near, the box spills over the edges; too far, the far plane cuts
+    // it (beyond about 71.6 even the scene origin). The nearest distance
+    // that fits is found by steps of one unit, then by halving the last step.
     constexpr double kFarthest = 71.0;
-    if (!boxFits(mins, maxs, kFarthest, yaw, aspect, fill)) {
+    double farZoom = kMinZoom;
+    while (farZoom <= kFarthest && !boxFits(mins, maxs, farZoom, yaw, pitch, aspect, fill)) {
+        farZoom += 1.0;
+    }
+    if (farZoom > kFarthest) {
         return static_cast<float>(kFarthest);
     }
-    // The box fits at the far end and not at the near one: halve the gap.
-    double nearZoom = kMinZoom;
-    double farZoom = kFarthest;
-    for (int step = 0; step < 40; ++step) {
+    double nearZoom = std::max(static_cast<double>(kMinZoom), farZoom - 1.0);
+    for (int step = 0; step < 20; ++step) {
         const double middle = (nearZoom + farZoom) / 2.0;
-        if (boxFits(mins, maxs, middle, yaw, aspect, fill)) {
+        if (boxFits(mins, maxs, middle, yaw, pitch, aspect, fill)) {
             farZoom = middle;
         } else {
             nearZoom = middle;

@@ -16,6 +16,7 @@ struct Camera {
     // the right button) and the start turn (Ctrl and the left button).
     float homeZoom = 10.0f;
     float homeYaw = 0.0f;
+    float homePitch = 0.0f;
 };
 
 extern Camera camera;
@@ -25,12 +26,12 @@ void resetCamera();
 
 int updateCamera(float delta);
 
-// Starts the view at this distance and turn, and makes them the view that
-// Ctrl with a button goes back to.
-void setCameraHome(float zoom, float yaw);
+// Starts the view at this distance, turn and tilt, and makes them the view
+// that Ctrl with a button goes back to.
+void setCameraHome(float zoom, float yaw, float pitch);
 
-// The distance at which the box (scene units, the scene origin inside or
-// near it) fills at most `fill` of a width x height view at this turn and the
-// start tilt, within the camera's limits of 1 to 100.
-float framingZoom(const Vec3& mins, const Vec3& maxs, float yaw, int width, int height, float fill);
+// The nearest distance at which the box (scene units, around the scene
+// origin) fills at most `fill` of a width x height view at this turn and
+// pitch, in front of the far plane; 71 when none does.
+float framingZoom(const Vec3& mins, const Vec3& maxs, float yaw, float pitch, int width, int height, float fill);
 void applyCamera();

@@ -106,9 +106,11 @@ void applySkin(Md3Model& model, const char* skinPath, const char* word, const ch
 
     char texturePath[kSkinPathSize];
     int pathLength = -1;
+    bool refused = false;
     if (lookup == SkinLookup::SearchPath) {
         const std::string written = writtenTexturePath(word, textureFile);
-        if (!written.empty() && !pathStaysInside(written.c_str())) {
+        refused = !written.empty() && !pathStaysInside(written.c_str());
+        if (refused) {
             logPrint("^1%s: texture %s leads outside the game folders, refused", skinPath, written.c_str());
         } else if (!written.empty() && written.size() < sizeof texturePath && gameFileExists(written.c_str())) {
             pathLength = std::snprintf(texturePath, sizeof texturePath, "%s", written.c_str());
@@ -116,6 +118,12 @@ void applySkin(Md3Model& model, const char* skinPath, const char* word, const ch
     }
     if (pathLength < 0) {
         pathLength = std::snprintf(texturePath, sizeof texturePath, "%s\\%s", modelDir, textureFile);
+    }
+    // A refused path has had its line; its file name is taken from the
+    // model's folder only where that holds one.
+    if (refused && pathLength >= 0 && pathLength < kSkinPathSize && !gameFileExists(texturePath)) {
+        model.skinCount++;
+        return;
     }
     if (pathLength < 0 || pathLength >= kSkinPathSize) {
         logPrint("^1skin texture path for mesh %s is longer than %d characters", meshName, kSkinPathSize - 1);
