@@ -192,22 +192,31 @@ bool findWeapon(const Options& options, std::string& weaponPath, std::string& er
     return false;
 }
 
-// The frames' bounds of a part, each part moved to where its tag holds it
-// in the first frame (the tags' turns are left out: a box around the figure
-// is all the framing needs).
+// The bounds of a part's vertices in the frames it starts out playing, the
+// part moved to where its tag holds it in the first frame (the tags' turns
+// are left out: a box around the figure is all the framing needs). Vertices
+// rather than the frames' stored bounds, which some exporters leave empty.
 void addBounds(const Md3Model& model, const Vec3& offset, Vec3& mins, Vec3& maxs, bool& any)
 {
-    for (const Md3BoneFrame& frame : model.frames) {
-        const Vec3 low{frame.minBounds.x + offset.x, frame.minBounds.y + offset.y, frame.minBounds.z + offset.z};
-        const Vec3 high{frame.maxBounds.x + offset.x, frame.maxBounds.y + offset.y, frame.maxBounds.z + offset.z};
-        if (!any) {
-            mins = low;
-            maxs = high;
-            any = true;
-            continue;
+    constexpr float kVertexScale = 1.0f / 64.0f;
+    for (const Md3Mesh& mesh : model.meshes) {
+        const int64_t perFrame = mesh.numVertexs;
+        const int64_t frames = perFrame > 0 ? static_cast<int64_t>(mesh.vertices.size()) / perFrame : 0;
+        const int64_t first = std::clamp<int64_t>(model.startFrame, 0, std::max<int64_t>(frames - 1, 0));
+        const int64_t last = std::clamp<int64_t>(model.endFrame, first + 1, frames);
+        for (int64_t index = first * perFrame; index < last * perFrame; ++index) {
+            const Md3Vertex& vertex = mesh.vertices[static_cast<size_t>(index)];
+            const Vec3 at{vertex.x * kVertexScale + offset.x, vertex.y * kVertexScale + offset.y,
+                          vertex.z * kVertexScale + offset.z};
+            if (!any) {
+                mins = at;
+                maxs = at;
+                any = true;
+                continue;
+            }
+            mins = Vec3{std::min(mins.x, at.x), std::min(mins.y, at.y), std::min(mins.z, at.z)};
+            maxs = Vec3{std::max(maxs.x, at.x), std::max(maxs.y, at.y), std::max(maxs.z, at.z)};
         }
-        mins = Vec3{std::min(mins.x, low.x), std::min(mins.y, low.y), std::min(mins.z, low.z)};
-        maxs = Vec3{std::max(maxs.x, high.x), std::max(maxs.y, high.y), std::max(maxs.z, high.z)};
     }
 }
 

@@ -19,9 +19,10 @@ std::string lowerCase(std::string text)
     return text;
 }
 
-// The names in a tree folder, found whatever the folder's case; names that
-// could not be opened as paths are left out.
-std::vector<std::string> namesIn(const char* folder)
+}  // namespace
+
+// Names that could not be opened as paths are left out.
+std::vector<std::string> listFolder(const char* folder)
 {
     std::vector<std::string> names;
     std::string treeFolder;
@@ -43,6 +44,8 @@ std::vector<std::string> namesIn(const char* folder)
     return names;
 }
 
+namespace {
+
 bool isFile(const std::string& folder, const std::string& name)
 {
     return gameFileExists((folder + "/" + name).c_str()) != 0;
@@ -55,7 +58,7 @@ std::vector<std::string> listSkins(const char* playerFolder)
     std::vector<std::string> skins;
     const std::string prefix = "lower_";
     const std::string suffix = ".skin";
-    for (const std::string& name : namesIn(playerFolder)) {
+    for (const std::string& name : listFolder(playerFolder)) {
         const std::string folded = lowerCase(name);
         if (folded.size() > prefix.size() + suffix.size() && folded.rfind(prefix, 0) == 0 &&
             folded.compare(folded.size() - suffix.size(), suffix.size(), suffix) == 0) {
@@ -70,7 +73,7 @@ std::vector<std::string> listSkins(const char* playerFolder)
 std::vector<PlayerListing> listPlayers()
 {
     std::vector<PlayerListing> players;
-    for (const std::string& name : namesIn("models/players")) {
+    for (const std::string& name : listFolder("models/players")) {
         const std::string folder = "models/players/" + name;
         if (isFile(folder, "lower.md3")) {
             players.push_back({name, listSkins(folder.c_str())});
@@ -82,7 +85,7 @@ std::vector<PlayerListing> listPlayers()
 std::vector<std::string> listWeapons()
 {
     std::vector<std::string> weapons;
-    for (const std::string& name : namesIn("models/weapons2")) {
+    for (const std::string& name : listFolder("models/weapons2")) {
         if (isFile("models/weapons2/" + name, name + ".md3")) {
             weapons.push_back(name);
         }

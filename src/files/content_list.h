@@ -18,5 +18,8 @@ std::vector<PlayerListing> listPlayers();
 // "models/players/sarge"), in byte order.
 std::vector<std::string> listSkins(const char* playerFolder);
 
+// The names in a folder of the tree (found whatever its case), in byte order.
+std::vector<std::string> listFolder(const char* folder);
+
 // Every weapon name, in byte order.
 std::vector<std::string> listWeapons();

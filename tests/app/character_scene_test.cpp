@@ -29,15 +29,15 @@ std::string bytesOf(const std::vector<uint8_t>& bytes)
     return std::string(bytes.begin(), bytes.end());
 }
 
-// A part of one mesh and the given tags; frame bounds a figure 56 units tall.
+// A part of one mesh and the given tags, its vertices spanning a figure 56
+// units tall.
 std::string partBytes(const std::vector<std::string>& tags, const char* mesh, const char* shader = "")
 {
     Md3Model model;
     buildModel(model, 2, tags, {mesh});
-    for (Md3BoneFrame& frame : model.frames) {
-        frame.minBounds = Vec3{-16.0f, -16.0f, -24.0f};
-        frame.maxBounds = Vec3{16.0f, 16.0f, 32.0f};
-    }
+    // Vertices spanning a figure's box (1/64 units).
+    model.meshes[0].vertices = {{-1024, -1024, -1536, {0, 0}}, {1024, 1024, 2048, {0, 0}}, {0, 0, 0, {0, 0}},
+                                {-1024, -1024, -1536, {0, 0}}, {1024, 1024, 2048, {0, 0}}, {0, 0, 0, {0, 0}}};
     if (shader[0] != '\0') {
         Md3Skin skin;
         std::strncpy(skin.name, shader, sizeof skin.name - 1);
