@@ -2,10 +2,15 @@
 // state: it starts it on first use and is the only place that mounts.
 #include "files/search_path.h"
 
+#include <fcntl.h>
 #include <physfs.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -21,6 +26,46 @@ constexpr const char* kCurrentFolder = ".";
 
 bool currentFolderOnly = true;
 bool currentFolderMounted = false;
+
+// The archives mounted from memory maps, by address, so that the unmount can
+// give each map back.
+std::map<const void*, size_t> archiveMaps;
+
+void unmapArchive(void* address)
+{
+    const auto map = archiveMaps.find(address);
+    if (map != archiveMaps.end()) {
+        munmap(address, map->second);
+        archiveMaps.erase(map);
+    }
+}
+
+// Mounts an archive from a read-only memory map of its file: PhysicsFS reads
+// a zip directory in many small reads, each a system call on a plain file
+// and a memory copy on a map (a game folder's archives mount several times
+// faster). Falls back to the file when it cannot be mapped.
+int mountArchive(const std::string& archive)
+{
+    const int descriptor = open(archive.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    void* address = MAP_FAILED;
+    if (descriptor >= 0 && fstat(descriptor, &status) == 0 && status.st_size > 0) {
+        address = mmap(nullptr, static_cast<size_t>(status.st_size), PROT_READ, MAP_PRIVATE, descriptor, 0);
+    }
+    if (descriptor >= 0) {
+        close(descriptor);
+    }
+    if (address == MAP_FAILED) {
+        return PHYSFS_mount(archive.c_str(), nullptr, 0);
+    }
+    archiveMaps[address] = static_cast<size_t>(status.st_size);
+    if (PHYSFS_mountMemory(address, static_cast<PHYSFS_uint64>(status.st_size), unmapArchive, archive.c_str(),
+                           nullptr, 0) == 0) {
+        unmapArchive(address);
+        return 0;
+    }
+    return 1;
+}
 
 const char* physfsError()
 {
@@ -122,7 +167,7 @@ int mountBase(const char* hostDir)
         if (checkArchive(archive.c_str()) == 0) {
             continue;
         }
-        if (PHYSFS_mount(archive.c_str(), nullptr, 0) == 0) {
+        if (mountArchive(archive) == 0) {
             logPrint("^1%s: not a usable archive: %s", archive.c_str(), physfsError());
         }
     }
