@@ -17,6 +17,7 @@
 #include "platform/scripted_platform.h"
 #include "platform/platform.h"
 #include "support/log_capture.h"
+#include "support/viewer_process.h"
 #include "support/scratch_dir.h"
 #include "support/scripted_fixture.h"
 #include "textures/built_in_textures.h"
@@ -262,6 +263,30 @@ TEST_F(CharacterSceneTest, MalformedFilesInsideTheArchiveGiveOneLineEach)
     }
     EXPECT_EQ(errorLines(log), 4) << log.joined();
     EXPECT_EQ(log.joined().find("texture secret.tga loaded"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The real program with content that is not there: one line and the usage
+// on stderr, exit code 2, and no display is ever asked for.
+TEST_F(CharacterSceneTest, TheProgramEndsWithExitTwoBeforeAnyWindow)
+{
+    const std::string game = gameDir();
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"--base '" + game + "' --player nobody", "quolen: --player 'nobody': no such player"},
+        {"--base '" + game + "' --player hero --weapon bfg", "quolen: --weapon 'bfg': no such weapon"},
+        {"--base '" + game + "/missing' --player hero", "quolen: --base '" + game + "/missing' is not a folder"},
+    };
+    for (const auto& [arguments, firstLine] : cases) {
+        const std::string output =
+            commandOutput("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=none '" + viewerBinary() + "' " +
+                          arguments + " 2>&1 >/dev/null; echo \"exit=$?\"");
+        EXPECT_EQ(output.rfind(firstLine, 0), 0u) << output;
+        EXPECT_NE(output.find("\nUsage: quolen"), std::string::npos) << output;
+        EXPECT_NE(output.find("exit=2"), std::string::npos) << output;
+    }
 }
 
 }  // namespace
