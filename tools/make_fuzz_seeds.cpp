@@ -11,6 +11,7 @@
 #include "md3/md3_model.h"
 #include "md3/md3_writer.h"
 #include "textures/tga_writer.h"
+#include "zip_writer.h"
 
 namespace {
 
@@ -142,6 +143,26 @@ std::vector<Seed> animConfigSeeds()
     return {textSeed("animation.cfg", config)};
 }
 
+Seed zipSeed(const char* name, const std::vector<ZipEntry>& entries)
+{
+    const std::string bytes = zipFileBytes(entries);
+    return {name, std::vector<uint8_t>(bytes.begin(), bytes.end())};
+}
+
+std::vector<Seed> pk3Seeds()
+{
+    const std::vector<uint8_t> model = md3FileBytes(seedModel(2, 1, 1, 3));
+    const std::string md3(model.begin(), model.end());
+    return {
+        zipSeed("player.pk3", {{"models/players/hero/lower.md3", md3},
+                               {"models/players/hero/lower_default.skin", "l_legs,models/players/hero/legs.tga\n"},
+                               {"models/players/Hero/LOWER_red.skin", "l_legs,legs.tga\n"},
+                               {"models/weapons2/plasma/plasma.md3", md3}}),
+        zipSeed("hostile.pk3", {{"../outside.txt", "x"}, {"/outside.txt", "x"}, {"a/B.tga", "b"},
+                                {"a/b.tga", "lies", 1000}}),
+    };
+}
+
 struct SeedFolder {
     const char* folder;
     std::vector<Seed> (*make)();
@@ -154,6 +175,7 @@ const SeedFolder kSeedFolders[] = {
     {"tokenizer", tokenizerSeeds},
     {"skin", skinSeeds},
     {"anim_config", animConfigSeeds},
+    {"pk3_mount", pk3Seeds},
 };
 
 }  // namespace

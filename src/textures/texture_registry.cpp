@@ -9,6 +9,7 @@
 
 #include "base/log.h"
 #include "platform/platform.h"
+#include "textures/built_in_textures.h"
 #include "textures/tga.h"
 
 TextureRegistry textureRegistry;
@@ -116,7 +117,7 @@ int loadtex(TextureEntry* entry)
         logPrint("^1texture is null");
         return 0;
     }
-    TgaImage* image = loadTgaImage(entry->path);
+    TgaImage* image = isBuiltInTexture(entry->path) ? newBuiltInImage(entry->path) : loadTgaImage(entry->path);
     if (image == nullptr) {
         logPrint("^1unable to load file %s", entry->path);
         return 0;
