@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 class SdlPlatform : public Platform {
 public:
@@ -54,6 +55,9 @@ private:
         int pixelFormat = 0;
     };
 
+    // Event filter: notes key and button presses, then drops the event.
+    static int notePress(void* self, SDL_Event* event);
+
     bool videoReady = false;
     std::string className;
     WindowProcedure procedure = nullptr;
@@ -64,4 +68,6 @@ private:
     Surface surface;
     bool quitPosted = false;
     int cursorCount = 0;
+    // Per virtual-key code: went down since getAsyncKeyState last read it.
+    bool pressedSinceRead[256] = {};
 };
