@@ -213,6 +213,8 @@ int SdlPlatform::registerClass(const char* name, WindowProcedure classProcedure,
     for (uint32_t type : kIgnoredEvents) {
         SDL_EventState(type, SDL_IGNORE);
     }
+    SDL_EventState(SDL_KEYDOWN, SDL_ENABLE);
+    SDL_EventState(SDL_MOUSEBUTTONDOWN, SDL_ENABLE);
     for (bool& pressed : pressedSinceRead) {
         pressed = false;
     }
