@@ -19,6 +19,7 @@ enum : uint32_t {
     WM_QUIT = 0x0012,
     WM_SYSCOMMAND = 0x0112,
     WM_MOUSEWHEEL = 0x020A,
+    WM_MOUSEHWHEEL = 0x020E,  // a sideways wheel turn; the delta rides as in WM_MOUSEWHEEL
     // Window-system notifications the program does not handle itself (shown,
     // exposed, focus changes): they go to the default handler.
     WM_PLATFORM_OTHER = 0x0400,
@@ -188,7 +189,9 @@ public:
     virtual intptr_t defWindowProc(PlatformHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) = 0;
 
     // Input. getAsyncKeyState sets the top bit (0x8000) while the key or
-    // button of that virtual-key code is down.
+    // button of that virtual-key code is down, and also once after it went
+    // down since the last call for that code, so a tap between two samples
+    // is seen in the second one.
     virtual int16_t getAsyncKeyState(int virtualKey) = 0;
     virtual int getCursorPos(PlatformPoint& point) = 0;
     virtual int screenToClient(PlatformHandle window, PlatformPoint& point) = 0;

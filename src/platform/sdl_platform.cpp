@@ -123,13 +123,32 @@ uint32_t mouseMaskFor(int virtualKey)
     }
 }
 
+int virtualKeyForButton(uint8_t button)
+{
+    switch (button) {
+    case SDL_BUTTON_LEFT:
+        return VK_LBUTTON;
+    case SDL_BUTTON_RIGHT:
+        return VK_RBUTTON;
+    case SDL_BUTTON_MIDDLE:
+        return VK_MBUTTON;
+    case SDL_BUTTON_X1:
+        return VK_XBUTTON1;
+    case SDL_BUTTON_X2:
+        return VK_XBUTTON2;
+    default:
+        return 0;
+    }
+}
+
 // Event types the program never takes as messages: key, button and mouse
 // state are polled, so these would only fill the queue that the loop drains
 // one message per pass. SDL keeps its keyboard and mouse state current all
-// the same while it pumps events.
+// the same while it pumps events. Key and button presses are not among them:
+// the event filter notes each one and drops it before it is queued.
 constexpr uint32_t kIgnoredEvents[] = {
-    SDL_KEYDOWN, SDL_KEYUP, SDL_TEXTEDITING, SDL_TEXTINPUT, SDL_KEYMAPCHANGED, SDL_MOUSEMOTION,
-    SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION,
+    SDL_KEYUP, SDL_TEXTEDITING, SDL_TEXTINPUT, SDL_KEYMAPCHANGED, SDL_MOUSEMOTION,
+    SDL_MOUSEBUTTONUP, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION,
     SDL_QUIT,  // the window's own close event is the close request
 };
 
@@ -157,8 +176,37 @@ SdlPlatform::SdlPlatform(const SdlPlatformSettings& chosen) : settings(chosen)
 SdlPlatform::~SdlPlatform()
 {
     if (videoReady) {
+        SDL_SetEventFilter(nullptr, nullptr);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
+}
+
+// A key or button that goes down and up again between two samples would
+// never show in the key state: the press is noted here, when SDL pumps the
+// window system's events, and getAsyncKeyState reports it once. Auto-repeat
+// presses of a held key are not new presses.
+int SdlPlatform::notePress(void* self, SDL_Event* event)
+{
+    auto* services = static_cast<SdlPlatform*>(self);
+    if (event->type == SDL_KEYDOWN) {
+        const SDL_Scancode scancode = event->key.keysym.scancode;
+        if (event->key.repeat == 0 && scancode != SDL_SCANCODE_UNKNOWN) {
+            for (int code = 0; code < 256; ++code) {
+                const KeyBinding& binding = keyTable.bindings[code];
+                if (binding.first == scancode || binding.second == scancode) {
+                    services->pressedSinceRead[code] = true;
+                }
+            }
+        }
+        return 0;
+    }
+    if (event->type == SDL_MOUSEBUTTONDOWN) {
+        if (const int code = virtualKeyForButton(event->button.button); code != 0) {
+            services->pressedSinceRead[code] = true;
+        }
+        return 0;
+    }
+    return 1;
 }
 
 PlatformHandle SdlPlatform::getModuleHandle()
@@ -179,6 +227,12 @@ int SdlPlatform::registerClass(const char* name, WindowProcedure classProcedure,
     for (uint32_t type : kIgnoredEvents) {
         SDL_EventState(type, SDL_IGNORE);
     }
+    SDL_EventState(SDL_KEYDOWN, SDL_ENABLE);
+    SDL_EventState(SDL_MOUSEBUTTONDOWN, SDL_ENABLE);
+    for (bool& pressed : pressedSinceRead) {
+        pressed = false;
+    }
+    SDL_SetEventFilter(notePress, this);
     className = name;
     procedure = classProcedure;
     return 1;
@@ -191,6 +245,7 @@ int SdlPlatform::unregisterClass(const char* name, PlatformHandle)
     }
     className.clear();
     procedure = nullptr;
+    SDL_SetEventFilter(nullptr, nullptr);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     videoReady = false;
     cursorCount = 0;
@@ -260,6 +315,14 @@ PlatformHandle SdlPlatform::createWindow(const char* name, const char* title, in
         height = fullscreenHeight;
     }
     SDL_Window* window = SDL_CreateWindow(title, x, y, width, height, flags);
+    if (window == nullptr) {
+        // No visual fits the OpenGL request (a display without GLX, or
+        // without a matching configuration). A plain window is made instead,
+        // so that the failure shows where the program expects it: no pixel
+        // format can be chosen for that window.
+        reportSdlError("cannot create an OpenGL window");
+        window = SDL_CreateWindow(title, x, y, width, height, flags & ~SDL_WINDOW_OPENGL);
+    }
     if (window == nullptr) {
         reportSdlError("cannot create the window");
         return nullptr;
@@ -355,6 +418,7 @@ int SdlPlatform::choosePixelFormat(PlatformHandle dc, const PixelFormatDescripto
     if ((pfd.flags & needed) != needed || pfd.pixelType != PFD_TYPE_RGBA) {
         return 0;
     }
+    // A plain window, made when no OpenGL visual fitted, has no format to offer.
     if ((SDL_GetWindowFlags(surface.window) & SDL_WINDOW_OPENGL) == 0) {
         return 0;
     }
@@ -451,14 +515,15 @@ int SdlPlatform::peekMessage(PlatformMessage& message)
             }
             return 1;
         case SDL_MOUSEWHEEL: {
-            int delta = event.wheel.y;
-            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
-                delta = -delta;
-            }
+            const int sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+            // A turn with no vertical part is sideways scrolling (tilting the
+            // wheel, a touchpad swipe): its own message, not a backward turn.
+            const bool sideways = event.wheel.y == 0;
+            const int delta = sign * (sideways ? event.wheel.x : event.wheel.y);
             // One notch is 120 units; the delta rides in the high 16 bits.
             const auto units = static_cast<uint16_t>(static_cast<int16_t>(delta * 120));
             message.window = SDL_GetWindowFromID(event.wheel.windowID);
-            message.message = WM_MOUSEWHEEL;
+            message.message = sideways ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL;
             message.wParam = static_cast<uintptr_t>(units) << 16;
             return 1;
         }
@@ -507,13 +572,14 @@ int16_t SdlPlatform::getAsyncKeyState(int virtualKey)
     if (!videoReady || virtualKey < 0 || virtualKey > 255) {
         return 0;
     }
-    bool down = false;
+    bool down = pressedSinceRead[virtualKey];
+    pressedSinceRead[virtualKey] = false;
     if (const uint32_t mask = mouseMaskFor(virtualKey); mask != 0) {
-        down = (SDL_GetGlobalMouseState(nullptr, nullptr) & mask) != 0;
+        down = down || (SDL_GetGlobalMouseState(nullptr, nullptr) & mask) != 0;
     } else {
         const Uint8* state = SDL_GetKeyboardState(nullptr);
         const KeyBinding& binding = keyTable.bindings[virtualKey];
-        down = (binding.first != SDL_SCANCODE_UNKNOWN && state[binding.first] != 0) ||
+        down = down || (binding.first != SDL_SCANCODE_UNKNOWN && state[binding.first] != 0) ||
                (binding.second != SDL_SCANCODE_UNKNOWN && state[binding.second] != 0);
     }
     return down ? static_cast<int16_t>(0x8000) : 0;

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 // How the SDL platform presents its window. The defaults are the interactive
 // viewer's.
@@ -76,6 +77,10 @@ private:
     };
 
     SdlPlatformSettings settings;
+
+    // Event filter: notes key and button presses, then drops the event.
+    static int notePress(void* self, SDL_Event* event);
+
     bool videoReady = false;
     std::string className;
     WindowProcedure procedure = nullptr;
@@ -86,4 +91,6 @@ private:
     Surface surface;
     bool quitPosted = false;
     int cursorCount = 0;
+    // Per virtual-key code: went down since getAsyncKeyState last read it.
+    bool pressedSinceRead[256] = {};
 };

@@ -90,4 +90,34 @@ TEST_F(ViewerProcessTest, F9Quits)
     EXPECT_TRUE(linesInOrder(viewer.logLines(), {"video restarted", "killed video"})) << viewer.logText();
 }
 
+// On an X server without GLX no window can carry an OpenGL context. The
+// video start still fails where the program looks for it, at the pixel
+// format, and the program ends normally.
+TEST(ViewerWithoutOpenGL, FailsAtThePixelFormatAndExitsWithZero)
+{
+    const std::string directory = makeTempDirectory("no-glx");
+    ASSERT_FALSE(directory.empty());
+    ViewerProcess viewer;
+    ASSERT_TRUE(viewer.start(directory, {}, {"-extension", "GLX"}));
+    EXPECT_EQ(viewer.waitForExit(), 0) << viewer.logText();
+    // The log only: the program's own diagnostics on standard error begin
+    // with its name and share the file.
+    std::vector<std::string> logged;
+    bool videoStarted = false;
+    for (const std::string& line : viewer.logLines()) {
+        videoStarted = videoStarted || line == "starting vid...";
+        if (videoStarted && line.rfind("quolen: ", 0) != 0) {
+            logged.push_back(line);
+        }
+    }
+    const std::vector<std::string> expected = {
+        "starting vid...", "^1Could Not Unregister Class", "--old window killed--",
+        "^1cannot make a suitable pixelformat", "--created new gl window--", "^1video restart failed at 640x480",
+        "video failed to start",
+    };
+    EXPECT_EQ(logged, expected) << viewer.logText();
+    viewer.stop();
+    std::filesystem::remove_all(directory);
+}
+
 }  // namespace

@@ -1,8 +1,10 @@
 // The SDL platform reports the real keyboard and mouse by virtual-key code:
 // keys pressed in the program's window and buttons pressed on the display
-// (driven with xdotool) show in getAsyncKeyState and in the key table. The
-// window lives on an X server of its own, so the pointer and buttons that
-// these tests drive are not shared with tests running beside them.
+// (driven with xdotool) show in getAsyncKeyState and in the key table; a key
+// or button tapped between two samples shows in exactly one; the wheel turns
+// reach the window procedure. The window lives on an X server of its own, so
+// the pointer and buttons that these tests drive are not shared with tests
+// running beside them.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -201,6 +203,175 @@ TEST_F(SdlInput, LeftButtonHeldInTheWindowCapturesTheCursor)
     waitForKey(VK_LBUTTON, false);
     EXPECT_EQ(mouseDeltaX, 12);
     EXPECT_EQ(mouseDeltaY, -5);
+}
+
+// Presses and holds Insert after whatever was sent before, and pumps until
+// SDL shows it down: the X server delivers in order, so by then every
+// earlier event has been pumped. Only the SDL state is read, so no key's
+// press is consumed on the way.
+bool pumpPast(const std::string& window)
+{
+    runXdotool("keydown --window " + window + " Insert");
+    const Uint8* state = SDL_GetKeyboardState(nullptr);
+    const auto deadline = Clock::now() + 2s;
+    bool seen = false;
+    do {
+        pumpMessages();
+        seen = state[SDL_SCANCODE_INSERT] != 0;
+        if (!seen) {
+            std::this_thread::sleep_for(10ms);
+        }
+    } while (!seen && Clock::now() < deadline);
+    runXdotool("keyup --window " + window + " Insert");
+    do {
+        pumpMessages();
+    } while (state[SDL_SCANCODE_INSERT] != 0 && Clock::now() < deadline);
+    return seen;
+}
+
+struct TapCase {
+    const char* keysym;
+    int slot;        // read in `keys` after sampleInput
+    int otherSlot;   // a second code the same key stands for, or -1
+};
+
+constexpr TapCase kTapCases[] = {
+    {"Escape", 27, -1},
+    {"F9", 120, -1},
+    {"a", 'A', -1},
+    {"KP_5", '5', -1},
+    {"Control_L", 17, 162},
+    {"Control_R", 17, 163},
+};
+
+// A tap whose press and release both come before the next sample is seen by
+// that sample and by no later one.
+TEST_F(SdlInput, KeyTappedBetweenTwoSamplesShowsInExactlyOneSample)
+{
+    for (const TapCase& c : kTapCases) {
+        sampleInput();
+        runXdotool("keydown --window " + window + " " + c.keysym + " keyup --window " + window + " " + c.keysym);
+        ASSERT_TRUE(pumpPast(window));
+        sampleInput();
+        EXPECT_EQ(keys[c.slot], 0x80) << c.keysym << " tapped";
+        if (c.otherSlot >= 0) {
+            EXPECT_EQ(keys[c.otherSlot], 0x80) << c.keysym << " tapped, slot " << c.otherSlot;
+        }
+        sampleInput();
+        EXPECT_EQ(keys[c.slot], 0) << c.keysym << " after the sample that saw the tap";
+        if (c.otherSlot >= 0) {
+            EXPECT_EQ(keys[c.otherSlot], 0) << c.keysym << " after the tap, slot " << c.otherSlot;
+        }
+    }
+}
+
+TEST_F(SdlInput, TappedFunctionKeyFlipsItsToggleOnce)
+{
+    ASSERT_EQ(renderToggles.celShading, 1);
+    runXdotool("key --window " + window + " F4");
+    ASSERT_TRUE(pumpPast(window));
+    sampleInput();
+    EXPECT_EQ(renderToggles.celShading, 0);
+    sampleInput();
+    sampleInput();
+    EXPECT_EQ(renderToggles.celShading, 0) << "one tap, one flip";
+    runXdotool("key --window " + window + " F4");
+    ASSERT_TRUE(pumpPast(window));
+    sampleInput();
+    EXPECT_EQ(renderToggles.celShading, 1);
+}
+
+// A key held past the auto-repeat delay (the X server repeats it) is down in
+// every sample while held and up in the first sample after its release.
+TEST_F(SdlInput, HeldKeyIsUpInTheFirstSampleAfterItsRelease)
+{
+    runXdotool("keydown --window " + window + " F1");
+    ASSERT_TRUE(waitForKey(VK_F1, true));
+    const auto heldUntil = Clock::now() + 1200ms;
+    int samples = 0;
+    while (Clock::now() < heldUntil) {
+        pumpMessages();
+        sampleInput();
+        ++samples;
+        EXPECT_EQ(keys[VK_F1], 0x80) << "sample " << samples << " while held";
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_EQ(renderToggles.wireframe, 1);
+    runXdotool("keyup --window " + window + " F1");
+    const Uint8* state = SDL_GetKeyboardState(nullptr);
+    const auto deadline = Clock::now() + 2s;
+    do {
+        pumpMessages();
+    } while (state[SDL_SCANCODE_F1] != 0 && Clock::now() < deadline);
+    ASSERT_EQ(state[SDL_SCANCODE_F1], 0) << "F1 stayed down";
+    sampleInput();
+    EXPECT_EQ(keys[VK_F1], 0);
+    EXPECT_EQ(renderToggles.wireframe, 1);
+}
+
+TEST_F(SdlInput, ButtonClickedBetweenTwoSamplesShowsInExactlyOneSample)
+{
+    runXdotool("mousemove --window " + window + " 20 20");
+    for (const ButtonCase& c : kButtonCases) {
+        EXPECT_FALSE(isDown(c.virtualKey)) << "button " << c.button << " before the click";
+        runXdotool(std::string("mousedown ") + c.button + " mouseup " + c.button);
+        ASSERT_TRUE(pumpPast(window));
+        EXPECT_TRUE(isDown(c.virtualKey)) << "button " << c.button << " clicked";
+        EXPECT_FALSE(isDown(c.virtualKey)) << "button " << c.button << " after the read that saw the click";
+    }
+    // The left button through the sampling pass: one frame down, then up.
+    runXdotool("mousedown 1 mouseup 1");
+    ASSERT_TRUE(pumpPast(window));
+    sampleInput();
+    EXPECT_EQ(keys[VK_LBUTTON], 0x80);
+    sampleInput();
+    EXPECT_EQ(keys[VK_LBUTTON], 0);
+}
+
+// Takes and dispatches messages until one of `kind` has passed; false if
+// none comes within two seconds.
+bool dispatchUntil(uint32_t kind)
+{
+    const auto deadline = Clock::now() + 2s;
+    do {
+        PlatformMessage message;
+        while (platform().peekMessage(message) != 0) {
+            platform().dispatchMessage(message);
+            if (message.message == kind) {
+                return true;
+            }
+        }
+        std::this_thread::sleep_for(10ms);
+    } while (Clock::now() < deadline);
+    return false;
+}
+
+struct WheelCase {
+    const char* button;  // X button: 4 and 5 turn the wheel, 6 and 7 scroll sideways
+    uint32_t message;
+    int wheelState;      // after the turn
+};
+
+// Sideways scrolling reaches the window as its own message and leaves the
+// wheel state as it was, whichever way the wheel last turned.
+constexpr WheelCase kWheelCases[] = {
+    {"6", WM_MOUSEHWHEEL, 0}, {"7", WM_MOUSEHWHEEL, 0}, {"4", WM_MOUSEWHEEL, 1}, {"6", WM_MOUSEHWHEEL, 1},
+    {"7", WM_MOUSEHWHEEL, 1}, {"5", WM_MOUSEWHEEL, 2},  {"6", WM_MOUSEHWHEEL, 2}, {"7", WM_MOUSEHWHEEL, 2},
+    {"4", WM_MOUSEWHEEL, 1},
+};
+
+TEST_F(SdlInput, SidewaysScrollingLeavesTheWheelStateAlone)
+{
+    runXdotool("mousemove --window " + window + " 20 20");
+    ASSERT_EQ(wheelState, 0);
+    for (const WheelCase& c : kWheelCases) {
+        runXdotool(std::string("click ") + c.button);
+        ASSERT_TRUE(dispatchUntil(c.message)) << "button " << c.button << " sent no message " << c.message;
+        EXPECT_EQ(wheelState, c.wheelState) << "after button " << c.button;
+        sampleInput();
+        EXPECT_EQ(keys[4], c.wheelState == 1 ? 1 : 0) << "after button " << c.button;
+        EXPECT_EQ(keys[5], c.wheelState == 2 ? 1 : 0) << "after button " << c.button;
+    }
 }
 
 }  // namespace

@@ -63,10 +63,11 @@ std::string makeTempDirectory(const std::string& prefix)
     return buffer.data();
 }
 
-bool ViewerProcess::start(const std::string& directory, const std::vector<std::string>& extraEnvironment)
+bool ViewerProcess::start(const std::string& directory, const std::vector<std::string>& extraEnvironment,
+                          const std::vector<std::string>& serverArguments)
 {
     logPath = directory + "/quolen.log";
-    display = xserver.start(directory + "/xvfb.log");
+    display = xserver.start(directory + "/xvfb.log", serverArguments);
     if (display.empty()) {
         return false;
     }

@@ -22,9 +22,11 @@ public:
     ViewerProcess(const ViewerProcess&) = delete;
     ViewerProcess& operator=(const ViewerProcess&) = delete;
 
-    // Starts a private X server, then build/quolen in `directory` on it, its
-    // standard output going to a log file.
-    bool start(const std::string& directory, const std::vector<std::string>& extraEnvironment = {});
+    // Starts a private X server (with `serverArguments` added to its command
+    // line), then build/quolen in `directory` on it, its standard output going
+    // to a log file.
+    bool start(const std::string& directory, const std::vector<std::string>& extraEnvironment = {},
+               const std::vector<std::string>& serverArguments = {});
     // Waits for the window whose caption is the frame-rate text; its X id, or "".
     std::string waitForWindow(double timeoutSeconds = 20.0);
     // Waits until the log holds `line`.

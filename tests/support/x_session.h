@@ -133,8 +133,9 @@ private:
 class PrivateXServer {
 public:
     // The display name (":N"), or empty when the server did not start.
-    // The server's output goes to `logPath`.
-    std::string start(const std::string& logPath)
+    // The server's output goes to `logPath`; `extraArguments` go to Xvfb
+    // after the usual ones (say, "-extension GLX").
+    std::string start(const std::string& logPath, const std::vector<std::string>& extraArguments = {})
     {
         // Xvfb picks a free display and writes its number to the pipe.
         int fds[2];
@@ -142,9 +143,10 @@ public:
             return "";
         }
         fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-        const bool started = server.start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                           "1024x768x24", "-nolisten", "tcp"},
-                                          {}, "", logPath);
+        std::vector<std::string> argv = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                         "1024x768x24", "-nolisten", "tcp"};
+        argv.insert(argv.end(), extraArguments.begin(), extraArguments.end());
+        const bool started = server.start(argv, {}, "", logPath);
         close(fds[1]);
         std::string number;
         if (started) {
