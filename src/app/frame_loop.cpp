@@ -6,6 +6,7 @@
 
 #include "base/log.h"
 #include "app/scene.h"
+#include "input/animation_controls.h"
 #include "input/camera.h"
 #include "input/input.h"
 #include "platform/platform.h"
@@ -58,9 +59,11 @@ int frameStep()
 
     updateCamera(frameDelta);
 
-    const float seconds = static_cast<float>(frameClock.now / 1000.0);
+    // The character's clock: the wall clock less the time spent paused.
+    const float seconds = animationSeconds(frameClock.now);
     animatePlayer(players[1], seconds);
     animatePlayer(players[0], seconds);
+    applyAnimationKeys(players[1], frameClock.now);
 
     renderFrame();
 

@@ -6,3 +6,5 @@
 
 int loadPlayer(PlayerModel& player, const char* modelDir, const char* skinName);
 void animatePlayer(PlayerModel& player, float time);
+// Moves the three parts one frame on at once, whatever the time.
+void stepPlayer(PlayerModel& player);

@@ -21,6 +21,7 @@
 
 #include "app/frame_loop.h"
 #include "app/scene.h"
+#include "input/animation_controls.h"
 #include "input/camera.h"
 #include "input/input.h"
 #include "md3/md3_model.h"
@@ -443,6 +444,7 @@ protected:
         buildNormalTable();
         resetTextureRegistry();
         resetInputState();
+        resetAnimationControls();
         resetScene();
         resetCamera();
         resetFrameClock();
@@ -457,6 +459,7 @@ protected:
         resetScene();
         resetTextureRegistry();
         resetInputState();
+        resetAnimationControls();
         GlTest::TearDown();
     }
 

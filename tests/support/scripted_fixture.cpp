@@ -2,8 +2,10 @@
 
 #include "app/frame_loop.h"
 #include "app/scene.h"
+#include "input/animation_controls.h"
 #include "input/camera.h"
 #include "input/input.h"
+#include "render/draw_stats.h"
 #include "textures/texture_registry.h"
 #include "video/gl_caps.h"
 #include "video/window.h"
@@ -14,6 +16,8 @@ void resetProgramState()
     resetVideoState();
     resetGlCaps();
     resetInputState();
+    resetAnimationControls();
+    resetDrawStats();
     resetCamera();
     resetTextureRegistry();
     resetScene();
