@@ -32,13 +32,13 @@ struct PreviousStates {
     uint8_t toggleKeys[kToggleCount] = {};
     uint8_t leftButton = 0;
     uint8_t rightButton = 0;
+    uint8_t animationKeys[kAnimationKeyCount] = {};
 };
 
 PreviousStates previous;
 
-// The down states of the animation keys in this pass and the one before.
+// The down states of the animation keys in this pass (0x80 or 0).
 uint8_t animationKeysDown[kAnimationKeyCount];
-uint8_t animationKeysWereDown[kAnimationKeyCount];
 
 // The animation key a virtual-key code is, or -1.
 int animationKeyOf(int code)
@@ -113,7 +113,6 @@ void resetInputState()
     for (int k = 0; k < kAnimationKeyCount; ++k) {
         animationKeyPresses[k] = 0;
         animationKeysDown[k] = 0;
-        animationKeysWereDown[k] = 0;
     }
 }
 
@@ -172,7 +171,7 @@ int sampleInput()
     previous.leftButton = keys[kLeftButtonSlot];
     previous.rightButton = keys[kRightButtonSlot];
     for (int k = 0; k < kAnimationKeyCount; ++k) {
-        animationKeysWereDown[k] = animationKeysDown[k];
+        previous.animationKeys[k] = animationKeysDown[k];
     }
 
     // Codes are walked upwards, so where several codes share a slot the
@@ -208,7 +207,7 @@ int sampleInput()
         }
     }
     for (int k = 0; k < kAnimationKeyCount; ++k) {
-        animationKeyPresses[k] = animationKeysWereDown[k] == 0 && animationKeysDown[k] != 0 ? 1 : 0;
+        animationKeyPresses[k] = previous.animationKeys[k] == 0 && animationKeysDown[k] != 0 ? 1 : 0;
     }
     return 1;
 }
