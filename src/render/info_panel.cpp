@@ -59,6 +59,18 @@ void partLine(char* text, std::size_t size, std::size_t* used, const char* partN
                part.currentFrame, part.startFrame, part.endFrame, part.fps);
 }
 
+// stb_easy_font has glyphs for the printable ASCII characters only and reads
+// past its tables for any other byte, so a name from the file system (UTF-8,
+// a tab) shows '?' in their place.
+void keepPrintable(char* text)
+{
+    for (char* c = text; *c != '\0'; ++c) {
+        if (*c != '\n' && (*c < ' ' || *c > '~')) {
+            *c = '?';
+        }
+    }
+}
+
 void disableTextures()
 {
     glDisable(GL_TEXTURE_1D);
@@ -87,6 +99,7 @@ void formatInfoPanel(char* text, std::size_t size)
                onOff(renderToggles.wireframe), onOff(renderToggles.lighting), onOff(renderToggles.texturing),
                onOff(renderToggles.celShading), onOff(renderToggles.shadingRamp));
     appendLine(text, size, &used, "Up/Down torso  Left/Right legs  Space pause  N step  H hide");
+    keepPrintable(text);
 }
 
 void drawInfoPanel()

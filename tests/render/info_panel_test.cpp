@@ -105,6 +105,19 @@ TEST_F(InfoPanelTest, TextNamesTheSceneTheAnimationsAndWhatTheFrameDrew)
     EXPECT_NE(std::strstr(text, "\nplaying, 57 fps\n6 triangles, 12 vertices drawn per frame\n"), nullptr) << text;
 }
 
+TEST_F(InfoPanelTest, NamesOutsidePrintableAsciiShowQuestionMarks)
+{
+    // stb_easy_font has no glyph for these bytes and would read past its tables.
+    setSceneNames("h\xc3\xa9ros", "blue\tdark", "w\x7f\x01");
+    char text[kInfoPanelTextSize];
+    formatInfoPanel(text, sizeof text);
+    const std::string expected = "character h??ros, skin blue?dark\nweapon w??\ntorso ";
+    EXPECT_EQ(std::string(text).substr(0, expected.size()), expected);
+    animationControls.panelShown = 1;
+    renderFrame();
+    EXPECT_GT(presenting->swaps, 0);
+}
+
 TEST_F(InfoPanelTest, TextIsCutToItsBuffer)
 {
     setSceneNames(std::string(300, 'd').c_str(), "s", "w");
