@@ -126,6 +126,25 @@ protected:
         return picture;
     }
 
+    // The picture once two screenshots in a row agree: the line of a pause
+    // is logged before the pass draws its frame, so the first screenshot
+    // after it may still show the frame before.
+    Picture settledShot(const std::string& name)
+    {
+        Picture previous = shot(name);
+        const auto deadline = std::chrono::steady_clock::now() + 15s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(100ms);
+            Picture next = shot(name);
+            if (samePicture(next, previous)) {
+                return next;
+            }
+            previous = next;
+        }
+        ADD_FAILURE() << "the picture did not hold still";
+        return previous;
+    }
+
     void quit()
     {
         viewer.xdotool("keydown --window " + viewer.window + " Escape");
@@ -147,7 +166,7 @@ TEST_F(AnimationKeysViewerTest, ArrowsPickAnimationsSpacePausesNStepsAndSpaceRes
     EXPECT_LE(paused.legs, kLastLegsFrame);
     EXPECT_GE(paused.torso, 1);
     EXPECT_LE(paused.torso, kLastTorsoFrame);
-    const Picture held = shot("paused-1");
+    const Picture held = settledShot("paused-1");
     std::this_thread::sleep_for(500ms);
     EXPECT_TRUE(samePicture(shot("paused-2"), held)) << "two pictures 0.5 s apart while paused";
 
@@ -183,7 +202,7 @@ TEST_F(AnimationKeysViewerTest, ArrowsPickAnimationsSpacePausesNStepsAndSpaceRes
 TEST_F(AnimationKeysViewerTest, HShowsThePanelInTheCornerAndHAgainLeavesThePictureAsBefore)
 {
     hold("space", "animation paused at");
-    const Picture scene = shot("scene");
+    const Picture scene = settledShot("scene");
 
     EXPECT_EQ(hold("h", "info panel"), "info panel shown");
     const Picture panel = shotUntil("panel", [&](const Picture& p) { return !samePicture(p, scene); });
