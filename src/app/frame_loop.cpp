@@ -7,6 +7,7 @@
 #include "base/log.h"
 #include "app/scene.h"
 #include "app/scene_clock.h"
+#include "input/animation_controls.h"
 #include "input/camera.h"
 #include "input/input.h"
 #include "platform/platform.h"
@@ -58,7 +59,9 @@ int frameStep()
 
     updateCamera(frameDelta);
 
-    animateScene(static_cast<float>(frameClock.now / 1000.0));
+    // The character's clock: the wall clock less the time spent paused.
+    animateScene(animationSeconds(frameClock.now));
+    applyAnimationKeys(players[1], frameClock.now);
 
     renderFrame();
 

@@ -1,6 +1,7 @@
 // Program entry and the frame loop: one pass takes at most one window
 // message, samples input, tests the quit keys, advances the clock, updates
-// the camera, animates, draws and sets the caption.
+// the camera, animates, acts on the animation keys, draws and sets the
+// caption.
 #pragma once
 
 #include <cstdint>

@@ -61,7 +61,9 @@ int initGame()
         resetModel(player.upper);
     }
 
-    loadPlayer(players[1], "sonic", "sonic");
+    // The character and the weapon are loaded by the names the info panel shows.
+    setSceneNames("sonic", "sonic", "plasma\\plasma.md3");
+    loadPlayer(players[1], sceneNames.playerDir, sceneNames.skinName);
 
     // Leaves the torso on TORSO_STAND2 and the legs on LEGS_WALK.
     for (int animation = 0; animation <= LEGS_WALK; ++animation) {
@@ -69,7 +71,7 @@ int initGame()
         setAnimation(players[0], animation);
     }
 
-    loadModel(weaponModel, "plasma\\plasma.md3");
+    loadModel(weaponModel, sceneNames.weaponPath);
     logPrint("md3 model loaded");
     resetModel(weaponModel);
 

@@ -1,6 +1,7 @@
 // Input sampling: one snapshot of keyboard and mouse buttons per frame, the
 // mouse capture that holds the cursor at the client centre while a button is
-// down, the wheel pseudo-keys and the edge-triggered feature toggles.
+// down, the wheel pseudo-keys, the edge-triggered feature toggles and the
+// presses of the animation keys.
 #include "input/input.h"
 
 #include "platform/platform.h"
@@ -10,6 +11,7 @@ uint8_t keys[kKeyCount];
 int32_t mouseDeltaX = 0;
 int32_t mouseDeltaY = 0;
 RenderToggles renderToggles;
+uint8_t animationKeyPresses[kAnimationKeyCount];
 
 namespace {
 
@@ -30,9 +32,36 @@ struct PreviousStates {
     uint8_t toggleKeys[kToggleCount] = {};
     uint8_t leftButton = 0;
     uint8_t rightButton = 0;
+    uint8_t animationKeys[kAnimationKeyCount] = {};
 };
 
 PreviousStates previous;
+
+// The down states of the animation keys in this pass (0x80 or 0).
+uint8_t animationKeysDown[kAnimationKeyCount];
+
+// The animation key a virtual-key code is, or -1.
+int animationKeyOf(int code)
+{
+    switch (code) {
+    case VK_UP:
+        return kTorsoPreviousKey;
+    case VK_DOWN:
+        return kTorsoNextKey;
+    case VK_LEFT:
+        return kLegsPreviousKey;
+    case VK_RIGHT:
+        return kLegsNextKey;
+    case VK_SPACE:
+        return kPauseKey;
+    case 'N':
+        return kStepKey;
+    case 'H':
+        return kPanelKey;
+    default:
+        return -1;
+    }
+}
 
 // The high byte of a key-state result: 0x80 while down. The low bit, which
 // reports a press since the last call, falls away with the low byte.
@@ -81,6 +110,10 @@ void resetInputState()
     mouseDeltaY = 0;
     renderToggles = RenderToggles{};
     previous = PreviousStates{};
+    for (int k = 0; k < kAnimationKeyCount; ++k) {
+        animationKeyPresses[k] = 0;
+        animationKeysDown[k] = 0;
+    }
 }
 
 int translateKeyCode(int code)
@@ -137,6 +170,9 @@ int sampleInput()
     }
     previous.leftButton = keys[kLeftButtonSlot];
     previous.rightButton = keys[kRightButtonSlot];
+    for (int k = 0; k < kAnimationKeyCount; ++k) {
+        previous.animationKeys[k] = animationKeysDown[k];
+    }
 
     // Codes are walked upwards, so where several codes share a slot the
     // highest one's state is what stays: the keypad digits hide the main-row
@@ -150,6 +186,10 @@ int sampleInput()
             keys[slot] = wheelState == 2 ? 1 : 0;
         } else {
             keys[slot] = downByte(services.getAsyncKeyState(code));
+            const int animationKey = animationKeyOf(code);
+            if (animationKey >= 0) {
+                animationKeysDown[animationKey] = keys[slot];
+            }
         }
     }
 
@@ -165,6 +205,9 @@ int sampleInput()
             int32_t& flag = renderToggles.*kToggleFlags[k];
             flag = flag == 0 ? 1 : 0;
         }
+    }
+    for (int k = 0; k < kAnimationKeyCount; ++k) {
+        animationKeyPresses[k] = previous.animationKeys[k] == 0 && animationKeysDown[k] != 0 ? 1 : 0;
     }
     return 1;
 }

@@ -1,5 +1,6 @@
 // Input sampling: the key table, the captured mouse deltas, the wheel
-// pseudo-keys and the five render feature toggles, refreshed once per frame.
+// pseudo-keys, the five render feature toggles and the presses of the
+// animation keys, refreshed once per frame.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +23,24 @@ struct RenderToggles {
 
 extern RenderToggles renderToggles;
 
-// Keys, deltas and previous states to 0, toggles to their defaults (tests).
+// The animation keys. They keep states of their own, read in the same pass
+// as the key table: the table's right-arrow slot holds the apostrophe key.
+enum AnimationKey {
+    kTorsoPreviousKey,  // Up
+    kTorsoNextKey,      // Down
+    kLegsPreviousKey,   // Left
+    kLegsNextKey,       // Right
+    kPauseKey,          // Space
+    kStepKey,           // N
+    kPanelKey,          // H
+    kAnimationKeyCount
+};
+
+// 1 in the pass in which the key went down, else 0: a held key acts once.
+extern uint8_t animationKeyPresses[kAnimationKeyCount];
+
+// Keys, presses, deltas and previous states to 0, toggles to their defaults
+// (tests).
 void resetInputState();
 
 int sampleInput();

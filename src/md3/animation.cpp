@@ -101,6 +101,11 @@ void advanceFrame(Md3Model& model, float time)
     }
 
     // One step however late the call is; the time beyond the step is dropped.
+    stepFrame(model);
+}
+
+void stepFrame(Md3Model& model)
+{
     model.currentFrame = model.nextFrame;
     model.nextFrame = model.nextFrame + 1;
     if (model.nextFrame > model.endFrame) {

@@ -14,6 +14,11 @@ struct Quaternion {
 };
 
 void advanceFrame(Md3Model& model, float time);
+// One frame on: the next frame becomes the current one (the loop wraps from
+// endFrame to startFrame) and the step is dated at currentTime, so the tags
+// stand exactly on the new frame. advanceFrame takes this step once a frame's
+// time has passed; a paused viewer takes it on request.
+void stepFrame(Md3Model& model);
 int linkModel(Md3Model& model, const char* tagName, Md3Model* child);
 void unlinkModel(Md3Model& model, const char* tagName);
 

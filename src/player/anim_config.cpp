@@ -17,6 +17,13 @@ namespace {
 
 constexpr int kAnimLineSize = 1024;
 
+constexpr const char* kAnimationNames[MAX_ANIMATIONS] = {
+    "BOTH_DEATH1", "BOTH_DEAD1", "BOTH_DEATH2", "BOTH_DEAD2", "BOTH_DEATH3", "BOTH_DEAD3",
+    "TORSO_GESTURE", "TORSO_ATTACK", "TORSO_ATTACK2", "TORSO_DROP", "TORSO_RAISE", "TORSO_STAND", "TORSO_STAND2",
+    "LEGS_WALKCR", "LEGS_WALK", "LEGS_RUN", "LEGS_BACK", "LEGS_SWIM", "LEGS_JUMP", "LEGS_LAND",
+    "LEGS_JUMPB", "LEGS_LANDB", "LEGS_IDLE", "LEGS_IDLECR", "LEGS_TURN",
+};
+
 // Reads one line into line; 0 at the end of the file. A line ends at a
 // newline, at a byte 0xFF or at the end of the file, and that byte is not
 // part of it. A line longer than 1023 characters keeps its first 1023 and
@@ -195,4 +202,12 @@ void setAnimation(PlayerModel& player, int number)
         startPartAnimation(player.lower, info);
         player.legsAnimation = number;
     }
+}
+
+const char* animationName(int number)
+{
+    if (number < 0 || number >= MAX_ANIMATIONS) {
+        return "none";
+    }
+    return kAnimationNames[number];
 }

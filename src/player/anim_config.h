@@ -6,3 +6,6 @@
 
 void loadAnimationConfig(PlayerModel& player, const char* path);
 void setAnimation(PlayerModel& player, int number);
+// The name animation.cfg's order gives a number ("TORSO_STAND2"); "none"
+// outside 0 to 24.
+const char* animationName(int number);

@@ -101,3 +101,12 @@ void animatePlayer(PlayerModel& player, float time)
     advanceFrame(player.upper, time);
     advanceFrame(player.head, time);
 }
+
+// The parts' own animation clocks keep their time: each part steps as
+// advanceFrame would when its frame's time has passed.
+void stepPlayer(PlayerModel& player)
+{
+    stepFrame(player.lower);
+    stepFrame(player.upper);
+    stepFrame(player.head);
+}

@@ -9,3 +9,5 @@
 int loadPlayer(PlayerModel& player, const char* modelDir, const char* skinName,
                SkinLookup lookup = SkinLookup::ModelFolder);
 void animatePlayer(PlayerModel& player, float time);
+// Moves the three parts one frame on at once, whatever the time.
+void stepPlayer(PlayerModel& player);

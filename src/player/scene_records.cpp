@@ -1,8 +1,27 @@
 // The scene records.
 #include "player/scene_records.h"
 
+#include <cstdio>
+
 PlayerModel players[2];
 Md3Model weaponModel;
+SceneNames sceneNames;
+
+namespace {
+bool copyName(char (&field)[kSceneNameSize], const char* name)
+{
+    const int length = std::snprintf(field, sizeof field, "%s", name);
+    return length >= 0 && length < kSceneNameSize;
+}
+}  // namespace
+
+bool setSceneNames(const char* playerDir, const char* skinName, const char* weaponPath)
+{
+    const bool dirFits = copyName(sceneNames.playerDir, playerDir);
+    const bool skinFits = copyName(sceneNames.skinName, skinName);
+    const bool weaponFits = copyName(sceneNames.weaponPath, weaponPath);
+    return dirFits && skinFits && weaponFits;
+}
 
 void resetScene()
 {
@@ -17,4 +36,5 @@ void resetScene()
         player.torsoAnimation = 0;
     }
     weaponModel = Md3Model{};
+    sceneNames = SceneNames{};
 }

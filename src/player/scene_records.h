@@ -1,5 +1,6 @@
-// The scene records: two player slots and the weapon. The scene setup fills
-// them once; the frame loop animates them and the renderer draws them.
+// The scene records: two player slots, the weapon and the names they were
+// loaded from. The scene setup fills them once; the frame loop animates them,
+// the renderer draws them and the info panel names them.
 #pragma once
 
 #include "md3/md3_model.h"
@@ -8,6 +9,22 @@
 // players[1] holds the character; players[0] is never loaded.
 extern PlayerModel players[2];
 extern Md3Model weaponModel;
+
+constexpr int kSceneNameSize = 256;
+
+// Program paths and names as the scene setup used them (backslash
+// separators kept); empty until it runs.
+struct SceneNames {
+    char playerDir[kSceneNameSize] = {};   // the character's folder, "sonic"
+    char skinName[kSceneNameSize] = {};    // its skin set, "sonic"
+    char weaponPath[kSceneNameSize] = {};  // "plasma\\plasma.md3"
+};
+
+extern SceneNames sceneNames;
+
+// Copies the three names in; false when one is too long for its field (it
+// keeps its first 255 characters, which name another file).
+bool setSceneNames(const char* playerDir, const char* skinName, const char* weaponPath);
 
 // Empties the scene records (tests).
 void resetScene();

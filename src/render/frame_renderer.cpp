@@ -2,6 +2,7 @@
 // shading coordinate looks up the ramp texture "1d" and then an outline pass
 // of thick black lines over the faces that point away from the viewer; plain
 // mode draws once with the skins, lighting and wireframe as the toggles say.
+// The info panel, when shown, goes over the finished scene.
 //
 // Each pass sets the state it needs and leaves the rest to the next frame. The
 // texture environments set for the ramp are never set back, so once a
@@ -11,11 +12,14 @@
 
 #include <GL/gl.h>
 
+#include "input/animation_controls.h"
 #include "input/camera.h"
 #include "input/input.h"
 #include "md3/animation.h"
 #include "player/scene_records.h"
+#include "render/draw_stats.h"
 #include "render/frame_clock.h"
+#include "render/info_panel.h"
 #include "render/model_hierarchy.h"
 #include "platform/platform.h"
 #include "textures/texture_registry.h"
@@ -171,6 +175,7 @@ void plainPass()
 
 int renderFrame()
 {
+    resetDrawStats();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_CULL_FACE);
     glCullFace(GL_FRONT);
@@ -181,6 +186,11 @@ int renderFrame()
         outlinePass();
     } else {
         plainPass();
+    }
+
+    // Over the finished scene, with its state given back afterwards.
+    if (animationControls.panelShown != 0) {
+        drawInfoPanel();
     }
 
     frameClock.frameCount += 1;

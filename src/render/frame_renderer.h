@@ -1,5 +1,6 @@
 // Frame renderer: clears, loads the camera, draws the scene cel-shaded (ramp
-// fill pass and outline pass) or plainly, counts the frame and swaps.
+// fill pass and outline pass) or plainly, draws the info panel when it is
+// shown, counts the frame and swaps.
 #pragma once
 
 int renderFrame();

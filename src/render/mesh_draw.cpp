@@ -11,6 +11,7 @@
 #include "base/log.h"
 #include "input/input.h"
 #include "md3/normal_table.h"
+#include "render/draw_stats.h"
 #include "textures/texture_registry.h"
 #include "video/gl_caps.h"
 
@@ -147,11 +148,13 @@ void drawModelFrame(const Md3Model& model, int frame)
                      frame, meshFrame);
         }
         const std::size_t base = static_cast<std::size_t>(meshFrame) * static_cast<std::size_t>(mesh.numVertexs);
+        drawStats.vertices += mesh.numVertexs;
 
         for (const Md3Triangle& triangle : mesh.triangles) {
             if (!cornersInside(mesh, triangle, base)) {
                 continue;
             }
+            drawStats.triangles += 1;
             // The ramp flag is read afresh: the outline pass clears it.
             const bool sendShade = renderToggles.shadingRamp != 0;
             glBegin(GL_TRIANGLES);

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "app/frame_loop.h"
+#include "input/animation_controls.h"
 #include "support/gl_test_context.h"
 
 namespace {
@@ -99,6 +100,22 @@ TEST_F(FrameAllocationTest, PassesAllocateNothing)
         frameStep();
     }
     counting = false;
+    EXPECT_EQ(allocations.load(), 0);
+}
+
+TEST_F(FrameAllocationTest, PassesWithTheInfoPanelAllocateNothing)
+{
+    animationControls.panelShown = 1;
+    for (int pass = 0; pass < 10; ++pass) {
+        ASSERT_EQ(frameStep(), 1);
+    }
+    allocations = 0;
+    counting = true;
+    for (int pass = 0; pass < 200; ++pass) {
+        frameStep();
+    }
+    counting = false;
+    resetAnimationControls();
     EXPECT_EQ(allocations.load(), 0);
 }
 

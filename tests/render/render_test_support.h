@@ -21,6 +21,7 @@
 
 #include "app/frame_loop.h"
 #include "app/scene.h"
+#include "input/animation_controls.h"
 #include "input/camera.h"
 #include "input/input.h"
 #include "md3/md3_model.h"
@@ -444,6 +445,7 @@ protected:
         buildNormalTable();
         resetTextureRegistry();
         resetInputState();
+        resetAnimationControls();
         resetScene();
         resetCamera();
         resetFrameClock();
@@ -458,6 +460,7 @@ protected:
         resetScene();
         resetTextureRegistry();
         resetInputState();
+        resetAnimationControls();
         GlTest::TearDown();
     }
 

@@ -4,8 +4,10 @@
 #include "app/scene.h"
 #include "app/scene_clock.h"
 #include "files/search_path.h"
+#include "input/animation_controls.h"
 #include "input/camera.h"
 #include "input/input.h"
+#include "render/draw_stats.h"
 #include "textures/texture_registry.h"
 #include "video/gl_caps.h"
 #include "video/window.h"
@@ -16,6 +18,8 @@ void resetProgramState()
     resetVideoState();
     resetGlCaps();
     resetInputState();
+    resetAnimationControls();
+    resetDrawStats();
     resetCamera();
     resetTextureRegistry();
     resetScene();

@@ -19,5 +19,6 @@ protected:
 };
 
 // Resets the records of every subsystem: frame clock, video state, GL
-// capabilities, input, camera, texture registry and scene.
+// capabilities, input, animation controls, draw statistics, camera, texture
+// registry and scene.
 void resetProgramState();

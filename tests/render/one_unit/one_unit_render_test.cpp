@@ -14,6 +14,7 @@
 #include "input/input.h"
 #include "md3/normal_table.h"
 #include "render/frame_renderer.h"
+#include "render/info_panel_check.h"
 #include "render/mesh_draw.h"
 #include "render/render_test_support.h"
 #include "support/gl_test_context.h"
@@ -141,5 +142,22 @@ TEST_F(OneUnitTest, FramesLeaveTheOneUnitState)
         GLint envMode = 0;
         glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &envMode);
         EXPECT_EQ(envMode, GL_MODULATE) << "one unit never changes the environment";
+    }
+}
+
+TEST_F(OneUnitTest, InfoPanelLeavesTheSceneAndTheOneUnitStateAsTheyWere)
+{
+    players[1].lower = bandQuadsModel(0.9f, 0.0f);
+    struct LookCase {
+        int celShading;
+        int shadingRamp;
+    };
+    // Cel with the ramp leaves the one-dimensional texture on, which the panel
+    // turns off for its own drawing and back on.
+    for (const LookCase c : {LookCase{1, 1}, LookCase{1, 0}, LookCase{0, 1}}) {
+        SCOPED_TRACE(testing::Message() << "celShading " << c.celShading << " shadingRamp " << c.shadingRamp);
+        renderToggles.celShading = c.celShading;
+        renderToggles.shadingRamp = c.shadingRamp;
+        expectPanelLeavesTheSceneAsItWas(*presenting, Rgb{26, 102, 153});
     }
 }
