@@ -27,17 +27,18 @@
 namespace {
 // The null texture lives in slot 0, placed there directly rather than
 // registered: a mesh with slot 0 has no texture of its own.
-void createNullTexture()
+void createNullTexture(const char* path)
 {
     auto entry = std::make_unique<TextureEntry>();
     std::strcpy(entry->name, "null");
-    std::strcpy(entry->path, "blank.tga");
+    std::strcpy(entry->path, path);
     textureRegistry.slots[0] = std::move(entry);
     loadtex(textureRegistry.slots[0].get());
 }
-}
 
-int initGame()
+// The start of every scene: the defaults, the null texture and the ramp,
+// the empty model slots.
+void beginScene(const char* nullPath, const char* rampPath)
 {
     logPrint("---quolen---");
 
@@ -52,14 +53,20 @@ int initGame()
     renderToggles.celShading = 1;
     renderToggles.shadingRamp = 1;
 
-    createNullTexture();
-    registerTexture("1d", "1d.tga");
+    createNullTexture(nullPath);
+    registerTexture("1d", rampPath);
 
     for (PlayerModel& player : players) {
         resetModel(player.head);
         resetModel(player.lower);
         resetModel(player.upper);
     }
+}
+}
+
+int initGame()
+{
+    beginScene("blank.tga", "1d.tga");
 
     // The character and the weapon are loaded by the names the info panel shows.
     setSceneNames("sonic", "sonic", "plasma\\plasma.md3");
@@ -299,34 +306,12 @@ bool mountSearchPath(const Options& options, std::string& error)
 
 int initCharacterScene(const char* playerDir, const char* skin, const char* weaponPath)
 {
-    logPrint("---quolen---");
-
-    videoSettings.colorBits = 16;
-    videoSettings.width = 640;
-    videoSettings.height = 480;
-    videoSettings.fullscreen = 0;
-
-    renderToggles.wireframe = 0;
-    renderToggles.lighting = 0;
-    renderToggles.texturing = 1;
-    renderToggles.celShading = 1;
-    renderToggles.shadingRamp = 1;
-
     // Game data has no null texture and no ramp of the viewer's: both are
     // built in unless the search path brings its own.
-    auto entry = std::make_unique<TextureEntry>();
-    std::strcpy(entry->name, "null");
-    std::strcpy(entry->path, fileOrBuiltIn("blank.tga", kBuiltInWhitePath));
-    textureRegistry.slots[0] = std::move(entry);
-    loadtex(textureRegistry.slots[0].get());
-    registerTexture("1d", fileOrBuiltIn("1d.tga", kBuiltInRampPath));
+    beginScene(fileOrBuiltIn("blank.tga", kBuiltInWhitePath), fileOrBuiltIn("1d.tga", kBuiltInRampPath));
 
-    for (PlayerModel& player : players) {
-        resetModel(player.head);
-        resetModel(player.lower);
-        resetModel(player.upper);
-    }
-
+    const bool withWeapon = weaponPath != nullptr && weaponPath[0] != '\0';
+    setSceneNames(playerDir, skin, withWeapon ? weaponPath : "none");
     reportMissingSkin(playerDir, skin);
     loadPlayer(players[1], playerDir, skin, SkinLookup::SearchPath);
     for (int animation = 0; animation <= LEGS_WALK; ++animation) {
@@ -334,7 +319,6 @@ int initCharacterScene(const char* playerDir, const char* skin, const char* weap
         setAnimation(players[0], animation);
     }
 
-    const bool withWeapon = weaponPath != nullptr && weaponPath[0] != '\0';
     if (withWeapon) {
         loadModel(weaponModel, weaponPath);
         logPrint("md3 model loaded");
