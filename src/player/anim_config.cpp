@@ -10,6 +10,7 @@
 
 #include "base/host_path.h"
 #include "base/log.h"
+#include "base/problems.h"
 #include "player/tokenizer.h"
 
 namespace {
@@ -107,7 +108,43 @@ void startPartAnimation(Md3Model& part, const AnimInfo& info)
     part.endFrame = clampFrame(int64_t{info.firstFrame} + info.numFrames);
 }
 
+// Notes the faults of the table as the file gives it: too few animations, a
+// rate of 0 (the part never moves on) and more looping frames than frames.
+void noteTableProblems(const PlayerModel& player, const char* path, int animationsRead)
+{
+    if (animationsRead < MAX_ANIMATIONS) {
+        noteProblem(ProblemSeverity::Error, path, "animation-count",
+                    "give all 25 animations, one line each: first frame, frames, looping frames, fps",
+                    "the file describes %d animations, a character needs %d (%s is the first missing)",
+                    animationsRead, MAX_ANIMATIONS, animationName(animationsRead));
+    }
+    for (int number = 0; number < animationsRead && number < MAX_ANIMATIONS; ++number) {
+        const AnimInfo& info = player.animations[number];
+        if (info.framesPerSecond == 0) {
+            noteProblem(ProblemSeverity::Error, path, "animation-fps", "give it a rate above 0, e.g. 15",
+                        "%s runs at 0 frames per second, so it never moves on", animationName(number));
+        }
+        if (info.loopingFrames > info.numFrames) {
+            noteProblem(ProblemSeverity::Error, path, "animation-looping",
+                        "make the looping frames at most the frames",
+                        "%s loops %d frames but has only %d", animationName(number), info.loopingFrames,
+                        info.numFrames);
+        }
+    }
+}
+
 }  // namespace
+
+const char* animationName(int number)
+{
+    static constexpr const char* kNames[MAX_ANIMATIONS] = {
+        "BOTH_DEATH1", "BOTH_DEAD1",  "BOTH_DEATH2", "BOTH_DEAD2",   "BOTH_DEATH3",  "BOTH_DEAD3",  "TORSO_GESTURE",
+        "TORSO_ATTACK", "TORSO_ATTACK2", "TORSO_DROP", "TORSO_RAISE", "TORSO_STAND", "TORSO_STAND2", "LEGS_WALKCR",
+        "LEGS_WALK",   "LEGS_RUN",    "LEGS_BACK",   "LEGS_SWIM",    "LEGS_JUMP",    "LEGS_LAND",   "LEGS_JUMPB",
+        "LEGS_LANDB",  "LEGS_IDLE",   "LEGS_IDLECR", "LEGS_TURN",
+    };
+    return number >= 0 && number < MAX_ANIMATIONS ? kNames[number] : "(none)";
+}
 
 // Fills player.animations from the file at path; a missing file leaves the
 // table as it was.
@@ -115,10 +152,15 @@ void loadAnimationConfig(PlayerModel& player, const char* path)
 {
     logPrint("loading anim file %s ....\n", path);
     if (!fileExists(path)) {
+        noteProblem(ProblemSeverity::Error, path, "missing-animation-cfg",
+                    "write animation.cfg with the 25 animations of the character",
+                    "the animation table does not exist");
         return;
     }
     std::FILE* file = openProgramFile(path, "r");
     if (file == nullptr) {
+        noteProblem(ProblemSeverity::Error, path, "missing-animation-cfg", nullptr,
+                    "the animation table cannot be opened");
         return;
     }
 
@@ -152,6 +194,9 @@ void loadAnimationConfig(PlayerModel& player, const char* path)
             }
         }
     }
+
+    player.animationCount = animation < MAX_ANIMATIONS ? animation : MAX_ANIMATIONS;
+    noteTableProblems(player, path, animation);
 
     // The legs animations are numbered in the file as if they followed the
     // torso animations in one long run; in lower.md3 they begin where the

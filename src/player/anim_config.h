@@ -6,3 +6,7 @@
 
 void loadAnimationConfig(PlayerModel& player, const char* path);
 void setAnimation(PlayerModel& player, int number);
+
+// The animation's name as animation.cfg comments give it ("LEGS_TURN"), or
+// "(none)" for a number outside 0 to 24.
+const char* animationName(int number);

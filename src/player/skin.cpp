@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "base/host_path.h"
 #include "base/log.h"
+#include "base/problems.h"
 #include "player/tokenizer.h"
 #include "textures/texture_registry.h"
 
@@ -76,7 +78,8 @@ bool namesTextureFile(const char* name)
 
 // Registers the word's texture under its mesh name and gives the mesh the
 // slot found.
-void applySkin(Md3Model& model, const char* meshName, const char* textureFile, const char* modelDir)
+void applySkin(Md3Model& model, const char* meshName, const char* textureFile, const char* modelDir,
+               const char* skinPath)
 {
     logPrint("loading skin %s for mesh %s", textureFile, meshName);
 
@@ -96,8 +99,33 @@ void applySkin(Md3Model& model, const char* meshName, const char* textureFile, c
 
     int slot = 0;
     findTexture(meshName, &slot);
-    setMeshTexture(model, meshName, slot);
+    if (setMeshTexture(model, meshName, slot) < 0 && !model.meshes.empty()) {
+        noteProblem(ProblemSeverity::Warning, skinPath, "unknown-mesh", "remove the line, or name a mesh of the model",
+                    "a line names mesh \"%s\", which %s does not have", meshName, model.path.c_str());
+    }
     model.skinCount++;
+}
+
+// Notes every mesh of the model that no line of the skin named.
+void noteUncoveredMeshes(const Md3Model& model, const char* skinPath, const std::vector<bool>& covered)
+{
+    for (size_t i = 0; i < model.meshes.size(); ++i) {
+        if (!covered[i]) {
+            noteProblem(ProblemSeverity::Warning, skinPath, "uncovered-mesh",
+                        "add a line \"mesh,texture.tga\" for it",
+                        "no line gives mesh \"%s\" of %s a texture", model.meshes[i].name, model.path.c_str());
+        }
+    }
+}
+
+// Marks the meshes of that name as named by the skin.
+void markCovered(const Md3Model& model, const char* meshName, std::vector<bool>& covered)
+{
+    for (size_t i = 0; i < model.meshes.size(); ++i) {
+        if (std::strncmp(model.meshes[i].name, meshName, sizeof model.meshes[i].name) == 0) {
+            covered[i] = true;
+        }
+    }
 }
 
 }  // namespace
@@ -107,12 +135,16 @@ void loadSkin(Md3Model& model, const char* skinPath, const char* modelDir)
 {
     logPrint("loading skin file %s ....\n", skinPath);
     if (!fileExists(skinPath)) {
+        noteProblem(ProblemSeverity::Error, skinPath, "missing-skin", nullptr, "the skin file does not exist");
         return;
     }
     std::FILE* file = openProgramFile(skinPath, "r");
     if (file == nullptr) {
+        noteProblem(ProblemSeverity::Error, skinPath, "missing-skin", nullptr, "the skin file cannot be opened");
         return;
     }
+    std::vector<bool> covered(model.meshes.size(), false);
+    setProblemSource(skinPath);
 
     char word[kSkinWordSize];
     char meshName[kTokenBufferSize];
@@ -123,6 +155,7 @@ void loadSkin(Md3Model& model, const char* skinPath, const char* modelDir)
         meshName[0] = '\0';
         textureFile[0] = '\0';
         bool tagWord = false;
+        bool namedSomething = false;
 
         for (const char* position = nextToken(word); position != nullptr; position = nextToken(position)) {
             lowerCase(tokenBuffer);
@@ -132,6 +165,7 @@ void loadSkin(Md3Model& model, const char* skinPath, const char* modelDir)
                 std::strcpy(meshName, tokenBuffer);
             } else if (meshName[0] != '\0' && !tagWord) {
                 const char* name = lastComponent(tokenBuffer);
+                namedSomething = namedSomething || name[0] != '\0';
                 if (namesTextureFile(name)) {
                     std::strcpy(textureFile, name);
                 }
@@ -139,8 +173,16 @@ void loadSkin(Md3Model& model, const char* skinPath, const char* modelDir)
         }
 
         if (meshName[0] != '\0' && textureFile[0] != '\0') {
-            applySkin(model, meshName, textureFile, modelDir);
+            applySkin(model, meshName, textureFile, modelDir, skinPath);
+        } else if (meshName[0] != '\0' && namedSomething) {
+            noteProblem(ProblemSeverity::Warning, skinPath, "skin-line", "name a .tga file after the comma",
+                        "the line for mesh \"%s\" names no .tga or .jpg texture", meshName);
+        }
+        if (meshName[0] != '\0' && (textureFile[0] != '\0' || namedSomething)) {
+            markCovered(model, meshName, covered);
         }
     }
     std::fclose(file);
+    setProblemSource(nullptr);
+    noteUncoveredMeshes(model, skinPath, covered);
 }

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "base/log.h"
+#include "base/problems.h"
 #include "textures/tga.h"
 
 TextureRegistry textureRegistry;
@@ -124,9 +125,15 @@ int loadtex(TextureEntry* entry)
         logPrint("^1texture is null");
         return 0;
     }
+    const int callsBefore = problemList.calls;
     TgaImage* image = loadTgaImage(entry->path);
     if (image == nullptr) {
         logPrint("^1unable to load file %s", entry->path);
+        // The reader notes why when it can tell; otherwise say that it failed.
+        if (problemList.calls == callsBefore) {
+            noteProblem(ProblemSeverity::Error, entry->path, "unreadable-texture", nullptr,
+                        "the texture cannot be loaded");
+        }
         return 0;
     }
     if (contextIsCurrent()) {

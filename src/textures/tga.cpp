@@ -9,8 +9,33 @@
 
 #include "base/host_path.h"
 #include "base/log.h"
+#include "base/problems.h"
 
 namespace {
+
+constexpr const char* kTgaFix = "save it as a 24- or 32-bit true-colour TGA (plain or RLE) and name the .tga file";
+
+// Why an image of this type cannot be read, in a modder's words.
+const char* refusedTypeReason(uint8_t imageType, uint8_t idLength, uint8_t colorMapType)
+{
+    // A JPEG file starts FF D8 FF: read as a Targa header that is an id of
+    // 255 bytes, colour-map type 0xD8 and image type 0xFF.
+    if (idLength == 0xFF && colorMapType == 0xD8 && imageType == 0xFF) {
+        return "it is a JPEG image, and only Targa (.tga) images can be read";
+    }
+    switch (imageType) {
+    case 0:
+        return "the Targa file holds no image data (type 0)";
+    case 1:
+    case 9:
+        return "it is a colour-mapped Targa image (type 1 or 9), and only true-colour images can be read";
+    case 3:
+    case 11:
+        return "it is a greyscale Targa image (type 3 or 11), and only true-colour images can be read";
+    default:
+        return "it is not a true-colour Targa image (type 2 or 10)";
+    }
+}
 
 // One byte from the stream. A read past the end of the file is not an
 // error: it yields 255, so a cut-short file still decodes, its missing
@@ -126,6 +151,7 @@ void LoadTGA(const char* path, std::unique_ptr<uint8_t[]>* pixels, uint32_t* wid
 {
     std::FILE* file = openProgramFile(path, "rb");
     if (file == nullptr) {
+        noteProblem(ProblemSeverity::Error, path, "missing-texture", nullptr, "the texture file does not exist");
         return;
     }
     const uint8_t idLength = readByte(file);
@@ -143,11 +169,20 @@ void LoadTGA(const char* path, std::unique_ptr<uint8_t[]>* pixels, uint32_t* wid
 
     if (imageType != 2 && imageType != 10) {
         logPrint("LoadTGA: Only type 2 and 10 targa RGB images supported");
+        noteProblem(ProblemSeverity::Error, path, "unsupported-texture", kTgaFix, "%s",
+                    refusedTypeReason(imageType, idLength, colorMapType));
         std::fclose(file);
         return;
     }
     if (colorMapType != 0 || (pixelDepth != 24 && pixelDepth != 32)) {
         logPrint("LoadTGA: Only 32 or 24 bit images supported (no colormaps)");
+        if (colorMapType != 0) {
+            noteProblem(ProblemSeverity::Error, path, "unsupported-texture", kTgaFix,
+                        "the Targa image carries a colour map, and only true-colour images can be read");
+        } else {
+            noteProblem(ProblemSeverity::Error, path, "unsupported-texture", kTgaFix,
+                        "the Targa image has %d bits a pixel, and only 24 or 32 can be read", pixelDepth);
+        }
         std::fclose(file);
         return;
     }
