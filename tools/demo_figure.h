@@ -29,6 +29,7 @@
 #include "base/host_path.h"
 #include "md3/md3_model.h"
 #include "md3/md3_writer.h"
+#include "textures/built_in_textures.h"
 #include "textures/tga_writer.h"
 
 namespace demo {
@@ -822,29 +823,10 @@ inline std::vector<uint8_t> flatPicture(uint32_t width, uint32_t height, Rgb col
     return rgba;
 }
 
-constexpr uint32_t kRampWidth = 256;
-
-// The shading ramp: three flat bands from shadow to light. The viewer samples
-// it with linear filtering and repeat wrapping, so a shade of exactly 0 (every
-// surface turned away from the light) blends the first and the last texel
-// half and half: both hold the shadow colour, which leaves only the few
-// pixels whose shade comes within half a texel of 1 a little darker.
+// The shading ramp: the viewer's own, built in for game data that has none.
 inline std::vector<uint8_t> rampPicture()
 {
-    const Rgb shadow{164, 142, 172};
-    const Rgb middle{226, 216, 222};
-    const Rgb light{255, 255, 255};
-    std::vector<uint8_t> rgba(kRampWidth * 4);
-    for (uint32_t x = 0; x < kRampWidth; ++x) {
-        const double shade = (x + 0.5) / kRampWidth;
-        const bool wrapsToShadow = x + 1 == kRampWidth;
-        const Rgb c = (shade < 0.15 || wrapsToShadow) ? shadow : shade < 0.4 ? middle : light;
-        rgba[x * 4 + 0] = c.r;
-        rgba[x * 4 + 1] = c.g;
-        rgba[x * 4 + 2] = c.b;
-        rgba[x * 4 + 3] = 255;
-    }
-    return rgba;
+    return rampPixels();
 }
 
 struct TextureFile {

@@ -77,6 +77,11 @@ int quolenMain(int /*argc*/, char** /*argv*/, char** /*envp*/)
         logPrint("failed to init game.");
         return 0;
     }
+    return runViewer();
+}
+
+int runViewer()
+{
     logPrint("starting vid...");
     if (restartVideo() == 0) {
         logPrint("video failed to start");

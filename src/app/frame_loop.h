@@ -13,6 +13,9 @@ constexpr int kTitleBufferSize = 200;
 // The program: scene, video, loop, teardown. Always returns 0.
 int quolenMain(int argc, char** argv, char** envp);
 
+// Video, loop and teardown of a scene already set up. Always returns 0.
+int runViewer();
+
 int frameStep();
 uint32_t getTimeMs(int32_t offset);
 int shutdownGame();

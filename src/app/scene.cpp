@@ -1,15 +1,26 @@
-// The fixed scene: the character "sonic" holding the plasma weapon, set up
-// once before the window and the rendering context exist.
+// Scene setup, once before the window and the rendering context exist: the
+// fixed scene (the character "sonic" holding the plasma weapon) for a start
+// without arguments, or the character, skin and weapon the arguments name.
 #include "app/scene.h"
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <system_error>
 
 #include "base/log.h"
+#include "files/content_list.h"
+#include "files/game_file.h"
+#include "files/search_path.h"
+#include "input/camera.h"
 #include "input/input.h"
 #include "md3/animation.h"
 #include "player/anim_config.h"
+#include "player/model_shaders.h"
 #include "player/player.h"
+#include "textures/built_in_textures.h"
 #include "textures/texture_registry.h"
 #include "video/window.h"
 
@@ -78,8 +89,284 @@ int initGame()
     return 1;
 }
 
-SceneSetup setupScene(const Options& /*options*/, std::string& /*error*/)
+namespace {
+
+// What a start with arguments opens, found before anything is loaded so
+// that a bad name ends the program before any window opens.
+struct SceneContent {
+    std::string playerDir;   // program path of the character's folder
+    std::string weaponPath;  // program path of the weapon's MD3; "" = none
+};
+
+bool isHostFolder(const std::string& path)
 {
-    initGame();
+    std::error_code ignored;
+    return std::filesystem::is_directory(path, ignored);
+}
+
+bool isHostFile(const std::string& path)
+{
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(path, ignored);
+}
+
+// The last component of a host folder's full path ("." becomes its real name).
+std::string hostFolderName(const std::string& path)
+{
+    std::error_code ignored;
+    const std::filesystem::path full = std::filesystem::weakly_canonical(std::filesystem::absolute(path), ignored);
+    std::string name = full.filename().string();
+    return name.empty() ? full.parent_path().filename().string() : name;
+}
+
+bool endsWithMd3(const std::string& text)
+{
+    if (text.size() < 4) {
+        return false;
+    }
+    std::string tail = text.substr(text.size() - 4);
+    for (char& c : tail) {
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return tail == ".md3";
+}
+
+// The character's folder; unless a folder without lower.md3 is enough (the
+// check reports what it lacks), a folder without one is refused.
+bool findPlayer(const std::string& player, std::string& playerDir, std::string& error, bool needLowerModel = true)
+{
+    const std::string byName = "models\\players\\" + player;
+    const bool plainName = player.find('/') == std::string::npos && player.find('\\') == std::string::npos &&
+                           player != "." && player != "..";
+    std::string treePath;
+    if (plainName && (gameFileExists((byName + "\\lower.md3").c_str()) != 0 ||
+                      (!needLowerModel && findGamePath(byName.c_str(), treePath)))) {
+        playerDir = byName;
+        return true;
+    }
+    if (isHostFolder(player)) {
+        const std::string name = hostFolderName(player);
+        const std::string mountPoint = "models/players/" + name;
+        if (mountFolder(player.c_str(), mountPoint.c_str()) != 0) {
+            playerDir = "models\\players\\" + name;
+            if (!needLowerModel || gameFileExists((playerDir + "\\lower.md3").c_str()) != 0) {
+                return true;
+            }
+        }
+        error = "--player '" + player + "': the folder has no lower.md3";
+        return false;
+    }
+    error = "--player '" + player + "': no such player (models/players/" + player + "/lower.md3) in the search path";
+    return false;
+}
+
+bool findWeapon(const Options& options, std::string& weaponPath, std::string& error)
+{
+    const std::string& weapon = options.weapon;
+    if (weapon == "none") {
+        weaponPath.clear();
+        return true;
+    }
+    if (weapon.empty()) {
+        // The games' usual weapon, where the search path has it.
+        const char* plasma = "models\\weapons2\\plasma\\plasma.md3";
+        weaponPath = gameFileExists(plasma) != 0 ? plasma : "";
+        return true;
+    }
+    if (endsWithMd3(weapon) && isHostFile(weapon)) {
+        // Mounted where the games keep weapons, so the shader names stored
+        // in the file ("models/weapons2/NAME/skin") find its textures.
+        const std::filesystem::path file(weapon);
+        const std::string folder = hostFolderName(file.has_parent_path() ? file.parent_path().string() : ".");
+        const std::string mountPoint = "models/weapons2/" + folder;
+        const std::string hostFolder = file.has_parent_path() ? file.parent_path().string() : ".";
+        if (mountFolder(hostFolder.c_str(), mountPoint.c_str()) != 0) {
+            weaponPath = "models\\weapons2\\" + folder + "\\" + file.filename().string();
+            return true;
+        }
+    }
+    const std::string byName = "models\\weapons2\\" + weapon + "\\" + weapon + ".md3";
+    if (weapon.find('/') == std::string::npos && weapon.find('\\') == std::string::npos &&
+        gameFileExists(byName.c_str()) != 0) {
+        weaponPath = byName;
+        return true;
+    }
+    error = "--weapon '" + weapon + "': no such weapon (models/weapons2/" + weapon + "/" + weapon +
+            ".md3) in the search path, and no such .md3 file";
+    return false;
+}
+
+// The frames' bounds of a part, each part moved to where its tag holds it
+// in the first frame (the tags' turns are left out: a box around the figure
+// is all the framing needs).
+void addBounds(const Md3Model& model, const Vec3& offset, Vec3& mins, Vec3& maxs, bool& any)
+{
+    for (const Md3BoneFrame& frame : model.frames) {
+        const Vec3 low{frame.minBounds.x + offset.x, frame.minBounds.y + offset.y, frame.minBounds.z + offset.z};
+        const Vec3 high{frame.maxBounds.x + offset.x, frame.maxBounds.y + offset.y, frame.maxBounds.z + offset.z};
+        if (!any) {
+            mins = low;
+            maxs = high;
+            any = true;
+            continue;
+        }
+        mins = Vec3{std::min(mins.x, low.x), std::min(mins.y, low.y), std::min(mins.z, low.z)};
+        maxs = Vec3{std::max(maxs.x, high.x), std::max(maxs.y, high.y), std::max(maxs.z, high.z)};
+    }
+}
+
+Vec3 tagOrigin(const Md3Model& model, const char* tagName, const Vec3& base)
+{
+    for (int tag = 0; tag < model.header.numTags && static_cast<size_t>(tag) < model.tags.size(); ++tag) {
+        if (std::strcmp(model.tags[static_cast<size_t>(tag)].name, tagName) == 0) {
+            const Vec3& origin = model.tags[static_cast<size_t>(tag)].origin;
+            return Vec3{base.x + origin.x, base.y + origin.y, base.z + origin.z};
+        }
+    }
+    return base;
+}
+
+// The start view of a character opened by argument: facing the viewer (the
+// games' characters face +X, so a turn of 180 degrees shows the front) at
+// the start tilt, at the distance that shows the whole figure.
+constexpr float kFacingYaw = 180.0f;
+constexpr float kFramedPitch = 0.0f;
+constexpr float kFramedFill = 0.85f;
+
+void frameFigure(const PlayerModel& player, const Md3Model* weapon)
+{
+    Vec3 mins{};
+    Vec3 maxs{};
+    bool any = false;
+    const Vec3 legs{0.0f, 0.0f, 0.0f};
+    const Vec3 torso = tagOrigin(player.lower, "tag_torso", legs);
+    const Vec3 head = tagOrigin(player.upper, "tag_head", torso);
+    addBounds(player.lower, legs, mins, maxs, any);
+    addBounds(player.upper, torso, mins, maxs, any);
+    addBounds(player.head, head, mins, maxs, any);
+    if (weapon != nullptr) {
+        addBounds(*weapon, tagOrigin(player.upper, "tag_weapon", torso), mins, maxs, any);
+    }
+    if (!any) {
+        setCameraHome(camera.homeZoom, kFacingYaw, kFramedPitch);
+        return;
+    }
+    setCameraHome(framingZoom(mins, maxs, kFacingYaw, kFramedPitch, videoSettings.width, videoSettings.height,
+                              kFramedFill),
+                  kFacingYaw, kFramedPitch);
+}
+
+// Where a skin set is missing, the line names the ones the player has.
+void reportMissingSkin(const std::string& playerDir, const std::string& skin)
+{
+    if (gameFileExists((playerDir + "\\lower_" + skin + ".skin").c_str()) != 0) {
+        return;
+    }
+    std::string have;
+    for (const std::string& name : listSkins(playerDir.c_str())) {
+        have += (have.empty() ? "" : ", ") + name;
+    }
+    logPrint("^1%s has no skin \"%s\" (lower_%s.skin); its skins: %s", playerDir.c_str(), skin.c_str(),
+             skin.c_str(), have.empty() ? "none" : have.c_str());
+}
+
+// A texture the scene needs, from the search path when it has one, else
+// built in.
+const char* fileOrBuiltIn(const char* path, const char* builtIn)
+{
+    return gameFileExists(path) != 0 ? path : builtIn;
+}
+
+}  // namespace
+
+bool findCharacterFolder(const std::string& player, std::string& playerDir, std::string& error)
+{
+    return findPlayer(player, playerDir, error, false);
+}
+
+bool mountSearchPath(const Options& options, std::string& error)
+{
+    for (const std::string& base : options.bases) {
+        if (mountBase(base.c_str()) == 0) {
+            error = "--base '" + base + "' is not a folder";
+            return false;
+        }
+    }
+    return true;
+}
+
+int initCharacterScene(const char* playerDir, const char* skin, const char* weaponPath)
+{
+    logPrint("---quolen---");
+
+    videoSettings.colorBits = 16;
+    videoSettings.width = 640;
+    videoSettings.height = 480;
+    videoSettings.fullscreen = 0;
+
+    renderToggles.wireframe = 0;
+    renderToggles.lighting = 0;
+    renderToggles.texturing = 1;
+    renderToggles.celShading = 1;
+    renderToggles.shadingRamp = 1;
+
+    // Game data has no null texture and no ramp of the viewer's: both are
+    // built in unless the search path brings its own.
+    auto entry = std::make_unique<TextureEntry>();
+    std::strcpy(entry->name, "null");
+    std::strcpy(entry->path, fileOrBuiltIn("blank.tga", kBuiltInWhitePath));
+    textureRegistry.slots[0] = std::move(entry);
+    loadtex(textureRegistry.slots[0].get());
+    registerTexture("1d", fileOrBuiltIn("1d.tga", kBuiltInRampPath));
+
+    for (PlayerModel& player : players) {
+        resetModel(player.head);
+        resetModel(player.lower);
+        resetModel(player.upper);
+    }
+
+    reportMissingSkin(playerDir, skin);
+    loadPlayer(players[1], playerDir, skin, SkinLookup::SearchPath);
+    for (int animation = 0; animation <= LEGS_WALK; ++animation) {
+        setAnimation(players[1], animation);
+        setAnimation(players[0], animation);
+    }
+
+    const bool withWeapon = weaponPath != nullptr && weaponPath[0] != '\0';
+    if (withWeapon) {
+        loadModel(weaponModel, weaponPath);
+        logPrint("md3 model loaded");
+        resetModel(weaponModel);
+        textureFromShaders(weaponModel);
+        linkModel(players[1].upper, "tag_weapon", &weaponModel);
+    }
+
+    frameFigure(players[1], withWeapon ? &weaponModel : nullptr);
+    return 1;
+}
+
+SceneSetup setupScene(const Options& options, std::string& error)
+{
+    if (!options.anyArguments) {
+        initGame();
+        return SceneSetup::Ready;
+    }
+    if (!mountSearchPath(options, error)) {
+        return SceneSetup::BadUsage;
+    }
+    if (options.player.empty()) {
+        if (!options.weapon.empty()) {
+            error = "--weapon needs --player";
+            return SceneSetup::BadUsage;
+        }
+        // No character named: the fixed scene, from the search path.
+        initGame();
+        return SceneSetup::Ready;
+    }
+    SceneContent content;
+    if (!findPlayer(options.player, content.playerDir, error) || !findWeapon(options, content.weaponPath, error)) {
+        return SceneSetup::BadUsage;
+    }
+    initCharacterScene(content.playerDir.c_str(), options.skin.c_str(), content.weaponPath.c_str());
     return SceneSetup::Ready;
 }

@@ -1,4 +1,4 @@
-// The fixed scene: the character "sonic" holding the plasma weapon.
+// Scene setup: the fixed scene, or the character the arguments name.
 #pragma once
 
 #include <string>
@@ -8,6 +8,22 @@
 
 // The fixed scene: "sonic" with the plasma weapon, from the current folder.
 int initGame();
+
+// A character opened by argument: playerDir (a program path in the search
+// path) wearing the skin set, holding the weapon MD3 at weaponPath ("" for
+// none) textured from its own shader names; the ramp and the null texture
+// built in where the search path has none; the view framed on the figure and
+// facing it. Returns 1.
+int initCharacterScene(const char* playerDir, const char* skin, const char* weaponPath);
+
+// Mounts the --base folders in the order given. False with one line in
+// `error` when one is not a folder.
+bool mountSearchPath(const Options& options, std::string& error);
+
+// The program path of the folder --player names (a name under
+// models/players, or a host folder, mounted there), whether or not it holds
+// a lower.md3. False with one line in `error` when there is no such folder.
+bool findCharacterFolder(const std::string& player, std::string& playerDir, std::string& error);
 
 enum class SceneSetup { Ready, BadUsage };
 

@@ -12,6 +12,11 @@ struct Camera {
     float yaw = 0.0f;
     float pitch = 0.0f;
     float zoom = 10.0f;
+    // Where Ctrl with a button goes back to: the start distance (Ctrl and
+    // the right button) and the start turn (Ctrl and the left button).
+    float homeZoom = 10.0f;
+    float homeYaw = 0.0f;
+    float homePitch = 0.0f;
 };
 
 extern Camera camera;
@@ -20,4 +25,13 @@ extern Camera camera;
 void resetCamera();
 
 int updateCamera(float delta);
+
+// Starts the view at this distance, turn and tilt, and makes them the view
+// that Ctrl with a button goes back to.
+void setCameraHome(float zoom, float yaw, float pitch);
+
+// The nearest distance at which the box (scene units, around the scene
+// origin) fills at most `fill` of a width x height view at this turn and
+// pitch, in front of the far plane; 71 when none does.
+float framingZoom(const Vec3& mins, const Vec3& maxs, float yaw, float pitch, int width, int height, float fill);
 void applyCamera();

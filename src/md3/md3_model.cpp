@@ -9,9 +9,9 @@
 #include <cstring>
 #include <new>
 
-#include "base/host_path.h"
 #include "base/log.h"
 #include "base/problems.h"
+#include "files/game_file.h"
 #include "md3/normal_table.h"
 
 namespace {
@@ -98,20 +98,6 @@ void decodeMeshHeader(const FileBytes& in, int64_t start, Md3Mesh& mesh)
     mesh.texvec_start = in.i32(start + 96);
     mesh.vertex_start = in.i32(start + 100);
     mesh.meshsize = in.i32(start + 104);
-}
-
-// The whole file in memory; false when it cannot be read completely.
-bool readWholeFile(std::FILE* file, std::vector<uint8_t>& bytes)
-{
-    if (std::fseek(file, 0, SEEK_END) != 0) {
-        return false;
-    }
-    const long size = std::ftell(file);
-    if (size < 0 || size > INT32_MAX || std::fseek(file, 0, SEEK_SET) != 0) {
-        return false;
-    }
-    bytes.resize(static_cast<size_t>(size));
-    return std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
 }
 
 // What a refused load leaves: no arrays, and header counts that agree with
@@ -298,35 +284,27 @@ bool readBody(const FileBytes& in, const char* path, const Md3Header& header, Mo
 
 int fileExists(const char* path)
 {
-    std::FILE* file = openProgramFile(path, "rb");
-    if (file == nullptr) {
-        return 0;
-    }
-    std::fclose(file);
-    return 1;
+    return gameFileExists(path);
 }
 
 int loadModel(Md3Model& model, const char* path)
 {
-    if (fileExists(path) == 0) {
+    std::vector<uint8_t> bytes;
+    const int readResult = readGameFile(path, bytes);
+    if (readResult == kGameFileMissing) {
         noteProblem(ProblemSeverity::Error, path, "missing-file", nullptr, "the model file does not exist");
-        return kMd3NoFile;
     }
-    std::FILE* file = openProgramFile(path, "rb");
-    if (file == nullptr) {
-        noteProblem(ProblemSeverity::Error, path, "missing-file", nullptr, "the model file cannot be opened");
+    if (readResult == kGameFileMissing || readResult == kGameFileRefused) {
         return kMd3NoFile;
     }
     model.path = path;
-
-    std::vector<uint8_t> bytes;
-    bool readComplete = false;
-    try {
-        readComplete = readWholeFile(file, bytes);
-    } catch (const std::bad_alloc&) {
-        readComplete = false;
+    if (readResult == kGameFileBroken) {
+        // readGameFile has named the file and the fault.
+        const uint8_t noHeader[kMd3HeaderSize] = {};
+        decodeHeader(noHeader, model.header);
+        emptyModel(model);
+        return kMd3Malformed;
     }
-    std::fclose(file);
 
     uint8_t headerBytes[kMd3HeaderSize] = {};
     if (!bytes.empty()) {
@@ -339,11 +317,6 @@ int loadModel(Md3Model& model, const char* path)
                     model.header.version);
         emptyModel(model);
         return kMd3NotMd3;
-    }
-    if (!readComplete) {
-        refuseModel(path, "the file cannot be read");
-        emptyModel(model);
-        return kMd3Malformed;
     }
 
     ModelArrays arrays;

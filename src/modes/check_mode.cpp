@@ -1,20 +1,20 @@
 // --check: every character the options name, with every skin asked for, is
-// loaded by the viewer's own loaders with the log silenced; what they noted,
-// and what the player check finds in the loaded records, is the report.
+// set up by the viewer's own scene setup with the log silenced and nothing
+// drawn; what the loaders noted, and what the player check finds in the
+// loaded records, is the report.
 #include "modes/check_mode.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <set>
 #include <vector>
 
+#include "app/scene.h"
 #include "base/log.h"
 #include "base/problems.h"
-#include "md3/md3_model.h"
+#include "files/content_list.h"
+#include "files/game_file.h"
+#include "files/search_path.h"
 #include "modes/check_report.h"
 #include "modes/modes.h"
-#include "player/player.h"
 #include "player/player_check.h"
 #include "player/scene_records.h"
 #include "textures/texture_registry.h"
@@ -23,73 +23,94 @@ namespace {
 
 void discardLine(const char* /*line*/, void* /*user*/) {}
 
-// The skin names of a character folder: NAME of every lower_NAME.skin,
-// upper_NAME.skin and head_NAME.skin, sorted.
-std::vector<std::string> skinNames(const std::string& modelDir)
+bool hasFile(const std::string& folder, const char* name)
 {
-    std::set<std::string> names;
-    std::error_code failed;
-    for (const auto& entry : std::filesystem::directory_iterator(modelDir, failed)) {
-        const std::string file = entry.path().filename().string();
-        if (file.size() <= 5 || file.compare(file.size() - 5, 5, ".skin") != 0) {
-            continue;
-        }
-        for (const char* prefix : {"lower_", "upper_", "head_"}) {
-            const std::string start = prefix;
-            if (file.rfind(start, 0) == 0 && file.size() > start.size() + 5) {
-                names.insert(file.substr(start.size(), file.size() - start.size() - 5));
-            }
-        }
-    }
-    return {names.begin(), names.end()};
+    return gameFileExists((folder + "\\" + name).c_str()) != 0;
 }
 
-// Loads one character with one skin into the scene records and checks it.
-void checkOne(const std::string& modelDir, const std::string& skin)
+// Sets up one character with one skin as the viewer would, without a
+// weapon, and checks the loaded records.
+void checkOne(const std::string& playerDir, const std::string& skin)
 {
     resetTextureRegistry();
     resetScene();
-    PlayerModel& player = players[1];
-    for (Md3Model* part : {&player.lower, &player.upper, &player.head}) {
-        resetModel(*part);
+    initCharacterScene(playerDir.c_str(), skin.c_str(), "");
+    checkPlayer(players[1], (playerDir + "\\animation.cfg").c_str());
+}
+
+// The skins to check in one character folder.
+std::vector<std::string> skinsToCheck(const Options& options, const std::string& playerDir)
+{
+    if (options.skinGiven && !options.allSkins) {
+        return {options.skin};
     }
-    loadPlayer(player, modelDir.c_str(), skin.c_str());
-    checkPlayer(player, (modelDir + "\\animation.cfg").c_str());
+    const std::vector<std::string> skins = listSkins(playerDir.c_str());
+    if (options.allSkins && !skins.empty()) {
+        return skins;
+    }
+    if (!skins.empty() && !hasFile(playerDir, "lower_default.skin")) {
+        std::string have;
+        for (const std::string& name : skins) {
+            have += (have.empty() ? "" : ", ") + name;
+        }
+        noteProblem(ProblemSeverity::Warning, (playerDir + "\\lower_default.skin").c_str(), "missing-skin",
+                    "add the skin set default (lower_default.skin, upper_default.skin, head_default.skin)",
+                    "the player has no skin \"default\", the one shown when none is asked for; its skins: %s",
+                    have.c_str());
+        return {skins.front()};
+    }
+    return {options.skin};
+}
+
+void checkCharacter(const Options& options, const std::string& playerDir)
+{
+    if (!hasFile(playerDir, "lower.md3") && !hasFile(playerDir, "upper.md3") && !hasFile(playerDir, "head.md3")) {
+        noteProblem(ProblemSeverity::Error, (playerDir + "\\lower.md3").c_str(), "missing-part",
+                    "add lower.md3, upper.md3 and head.md3, or keep only textures here that other players use",
+                    "the player folder has no lower.md3, upper.md3 or head.md3, so it is no character");
+        return;
+    }
+    for (const std::string& skin : skinsToCheck(options, playerDir)) {
+        checkOne(playerDir, skin);
+    }
 }
 
 }  // namespace
 
 int checkCharacters(const Options& options, std::string& report, std::string& error)
 {
-    if (options.player.empty()) {
-        error = "--check needs --player NAME or --all";
+    if (!options.allPlayers && options.player.empty()) {
+        error = "--check needs --player NAME|PATH or --all";
         return 2;
     }
-    const std::string modelDir = options.player;
-    if (!std::filesystem::is_directory(modelDir)) {
-        error = "no player folder " + modelDir;
+    resetSearchPath();
+    if (!mountSearchPath(options, error)) {
         return 2;
     }
-
-    std::vector<std::string> skins;
-    if (options.allSkins) {
-        skins = skinNames(modelDir);
-    }
-    if (skins.empty()) {
-        skins.push_back(options.skin);
+    std::vector<std::string> playerDirs;
+    if (options.allPlayers) {
+        for (const std::string& folder : listPlayerFolders()) {
+            playerDirs.push_back("models\\players\\" + folder);
+        }
+    } else {
+        std::string playerDir;
+        if (!findCharacterFolder(options.player, playerDir, error)) {
+            return 2;
+        }
+        playerDirs.push_back(playerDir);
     }
 
     resetProblems();
     setLogSink(discardLine, nullptr);
-    for (const std::string& skin : skins) {
-        checkOne(modelDir, skin);
+    for (const std::string& playerDir : playerDirs) {
+        checkCharacter(options, playerDir);
     }
     setLogSink(nullptr, nullptr);
 
+    report.clear();
     if (options.format == ReportFormat::Json) {
         report = problemsJson(problemList.records, problemList.count);
     } else {
-        report.clear();
         for (int i = 0; i < problemList.count; ++i) {
             report += problemLine(problemList.records[i]) + "\n";
         }

@@ -1,13 +1,31 @@
 // The interactive viewer.
+#include <cstdio>
+#include <string>
+
 #include "app/frame_loop.h"
+#include "app/scene.h"
 #include "modes/modes.h"
 #include "platform/sdl_platform.h"
 
-int runWindow(const Options& /*options*/, int argc, char** argv, char** envp)
+int runWindow(const Options& options, int argc, char** argv, char** envp)
 {
     SdlPlatform services;
     setPlatform(&services);
-    const int exitCode = quolenMain(argc, argv, envp);
+    int exitCode = 0;
+    if (!options.anyArguments) {
+        exitCode = quolenMain(argc, argv, envp);
+    } else {
+        // The content is found and loaded before any window opens, so a bad
+        // name ends the program with the usage.
+        std::string error;
+        if (setupScene(options, error) == SceneSetup::BadUsage) {
+            std::fprintf(stderr, "quolen: %s\n", error.c_str());
+            printUsage(stderr);
+            exitCode = 2;
+        } else {
+            exitCode = runViewer();
+        }
+    }
     setPlatform(nullptr);
     return exitCode;
 }

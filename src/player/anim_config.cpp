@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 #include <initializer_list>
 
-#include "base/host_path.h"
 #include "base/log.h"
 #include "base/problems.h"
+#include "files/game_file.h"
 #include "player/tokenizer.h"
 
 namespace {
@@ -21,18 +22,18 @@ constexpr int kAnimLineSize = 1024;
 // newline, at a byte 0xFF or at the end of the file, and that byte is not
 // part of it. A line longer than 1023 characters keeps its first 1023 and
 // the rest is dropped.
-int readLine(std::FILE* file, char* line)
+int readLine(ByteReader& file, char* line)
 {
-    int c = std::fgetc(file);
-    if (c == EOF) {
+    int c = file.next();
+    if (c < 0) {
         return 0;
     }
     int length = 0;
-    while (c != EOF && c != '\n' && c != 0xFF) {
+    while (c >= 0 && c != '\n' && c != 0xFF) {
         if (length < kAnimLineSize - 1) {
             line[length++] = static_cast<char>(c);
         }
-        c = std::fgetc(file);
+        c = file.next();
     }
     line[length] = '\0';
     return 1;
@@ -151,18 +152,14 @@ const char* animationName(int number)
 void loadAnimationConfig(PlayerModel& player, const char* path)
 {
     logPrint("loading anim file %s ....\n", path);
-    if (!fileExists(path)) {
+    std::vector<uint8_t> bytes;
+    if (readGameFile(path, bytes) != kGameFileRead) {
         noteProblem(ProblemSeverity::Error, path, "missing-animation-cfg",
                     "write animation.cfg with the 25 animations of the character",
                     "the animation table does not exist");
         return;
     }
-    std::FILE* file = openProgramFile(path, "r");
-    if (file == nullptr) {
-        noteProblem(ProblemSeverity::Error, path, "missing-animation-cfg", nullptr,
-                    "the animation table cannot be opened");
-        return;
-    }
+    ByteReader file{bytes.data(), bytes.size()};
 
     char line[kAnimLineSize];
     int animation = 0;
@@ -215,7 +212,6 @@ void loadAnimationConfig(PlayerModel& player, const char* path)
             info.numFrames--;
         }
     }
-    std::fclose(file);
 }
 
 // Applies animation number to the legs, the torso or both; the head never

@@ -52,7 +52,7 @@ void linkPart(Md3Model& parent, const char* tagName, Md3Model* child, const char
 // Loads the character in modelDir with the skin set skinName into player,
 // whose parts were reset before. Each step runs whatever the earlier ones
 // found; returns 1.
-int loadPlayer(PlayerModel& player, const char* modelDir, const char* skinName)
+int loadPlayer(PlayerModel& player, const char* modelDir, const char* skinName, SkinLookup lookup)
 {
     PlayerPath legsModel;
     PlayerPath torsoModel;
@@ -80,13 +80,13 @@ int loadPlayer(PlayerModel& player, const char* modelDir, const char* skinName)
     }
 
     if (legsSkin.fits) {
-        loadSkin(player.lower, legsSkin.text, modelDir);
+        loadSkin(player.lower, legsSkin.text, modelDir, lookup);
     }
     if (torsoSkin.fits) {
-        loadSkin(player.upper, torsoSkin.text, modelDir);
+        loadSkin(player.upper, torsoSkin.text, modelDir, lookup);
     }
     if (headSkin.fits) {
-        loadSkin(player.head, headSkin.text, modelDir);
+        loadSkin(player.head, headSkin.text, modelDir, lookup);
     }
 
     if (animationTable.fits) {

@@ -4,5 +4,8 @@
 
 #include "player/player_model.h"
 
-int loadPlayer(PlayerModel& player, const char* modelDir, const char* skinName);
+#include "player/skin.h"
+
+int loadPlayer(PlayerModel& player, const char* modelDir, const char* skinName,
+               SkinLookup lookup = SkinLookup::ModelFolder);
 void animatePlayer(PlayerModel& player, float time);

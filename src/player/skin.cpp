@@ -4,11 +4,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
-#include "base/host_path.h"
 #include "base/log.h"
 #include "base/problems.h"
+#include "files/game_file.h"
 #include "player/tokenizer.h"
 #include "textures/texture_registry.h"
 
@@ -27,21 +28,21 @@ bool isWordSeparator(int c)
 
 // Reads the next word into word; 0 at the end of the file. A word longer
 // than 1023 characters keeps its first 1023 and the rest is dropped.
-int readWord(std::FILE* file, char* word)
+int readWord(ByteReader& file, char* word)
 {
-    int c = std::fgetc(file);
-    while (c != EOF && isWordSeparator(c)) {
-        c = std::fgetc(file);
+    int c = file.next();
+    while (c >= 0 && isWordSeparator(c)) {
+        c = file.next();
     }
-    if (c == EOF) {
+    if (c < 0) {
         return 0;
     }
     int length = 0;
-    while (c != EOF && !isWordSeparator(c)) {
+    while (c >= 0 && !isWordSeparator(c)) {
         if (length < kSkinWordSize - 1) {
             word[length++] = static_cast<char>(c);
         }
-        c = std::fgetc(file);
+        c = file.next();
     }
     word[length] = '\0';
     return 1;
@@ -76,15 +77,57 @@ bool namesTextureFile(const char* name)
     return std::strstr(name, ".tga") != nullptr || std::strstr(name, ".jpg") != nullptr;
 }
 
+// The texture path as the word writes it (after its last comma, lower-cased,
+// backslash separators), when it ends in the texture file the tokens found;
+// else "".
+std::string writtenTexturePath(const char* word, const char* textureFile)
+{
+    const char* comma = std::strrchr(word, ',');
+    std::string written = comma != nullptr ? comma + 1 : "";
+    for (char& c : written) {
+        if (c == '/') {
+            c = '\\';
+        } else if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    const std::string file = std::string("\\") + textureFile;
+    if (written.size() <= file.size() || written.compare(written.size() - file.size(), file.size(), file) != 0) {
+        return "";
+    }
+    return written;
+}
+
 // Registers the word's texture under its mesh name and gives the mesh the
 // slot found.
-void applySkin(Md3Model& model, const char* meshName, const char* textureFile, const char* modelDir,
-               const char* skinPath)
+void applySkin(Md3Model& model, const char* skinPath, const char* word, const char* meshName,
+               const char* textureFile, const char* modelDir, SkinLookup lookup)
 {
     logPrint("loading skin %s for mesh %s", textureFile, meshName);
 
     char texturePath[kSkinPathSize];
-    const int pathLength = std::snprintf(texturePath, sizeof texturePath, "%s\\%s", modelDir, textureFile);
+    int pathLength = -1;
+    bool refused = false;
+    if (lookup == SkinLookup::SearchPath) {
+        const std::string written = writtenTexturePath(word, textureFile);
+        refused = !written.empty() && !pathStaysInside(written.c_str());
+        if (refused) {
+            logPrint("^1%s: texture %s leads outside the game folders, refused", skinPath, written.c_str());
+            noteProblem(ProblemSeverity::Error, skinPath, "refused-path", "name a path inside the game folders",
+                        "texture %s leads outside the game folders", written.c_str());
+        } else if (!written.empty() && written.size() < sizeof texturePath && gameFileExists(written.c_str())) {
+            pathLength = std::snprintf(texturePath, sizeof texturePath, "%s", written.c_str());
+        }
+    }
+    if (pathLength < 0) {
+        pathLength = std::snprintf(texturePath, sizeof texturePath, "%s\\%s", modelDir, textureFile);
+    }
+    // A refused path has had its line; its file name is taken from the
+    // model's folder only where that holds one.
+    if (refused && pathLength >= 0 && pathLength < kSkinPathSize && !gameFileExists(texturePath)) {
+        model.skinCount++;
+        return;
+    }
     if (pathLength < 0 || pathLength >= kSkinPathSize) {
         logPrint("^1skin texture path for mesh %s is longer than %d characters", meshName, kSkinPathSize - 1);
         model.skinCount++;
@@ -131,18 +174,15 @@ void markCovered(const Md3Model& model, const char* meshName, std::vector<bool>&
 }  // namespace
 
 // Reads the skin file and textures the model's meshes from modelDir.
-void loadSkin(Md3Model& model, const char* skinPath, const char* modelDir)
+void loadSkin(Md3Model& model, const char* skinPath, const char* modelDir, SkinLookup lookup)
 {
     logPrint("loading skin file %s ....\n", skinPath);
-    if (!fileExists(skinPath)) {
+    std::vector<uint8_t> bytes;
+    if (readGameFile(skinPath, bytes) != kGameFileRead) {
         noteProblem(ProblemSeverity::Error, skinPath, "missing-skin", nullptr, "the skin file does not exist");
         return;
     }
-    std::FILE* file = openProgramFile(skinPath, "r");
-    if (file == nullptr) {
-        noteProblem(ProblemSeverity::Error, skinPath, "missing-skin", nullptr, "the skin file cannot be opened");
-        return;
-    }
+    ByteReader file{bytes.data(), bytes.size()};
     std::vector<bool> covered(model.meshes.size(), false);
     setProblemSource(skinPath);
 
@@ -173,7 +213,7 @@ void loadSkin(Md3Model& model, const char* skinPath, const char* modelDir)
         }
 
         if (meshName[0] != '\0' && textureFile[0] != '\0') {
-            applySkin(model, meshName, textureFile, modelDir, skinPath);
+            applySkin(model, skinPath, word, meshName, textureFile, modelDir, lookup);
         } else if (meshName[0] != '\0' && namedSomething) {
             noteProblem(ProblemSeverity::Warning, skinPath, "skin-line", "name a .tga file after the comma",
                         "the line for mesh \"%s\" names no .tga or .jpg texture", meshName);
@@ -182,7 +222,6 @@ void loadSkin(Md3Model& model, const char* skinPath, const char* modelDir)
             markCovered(model, meshName, covered);
         }
     }
-    std::fclose(file);
     setProblemSource(nullptr);
     noteUncoveredMeshes(model, skinPath, covered);
 }

@@ -10,6 +10,7 @@
 
 #include "base/log.h"
 #include "base/problems.h"
+#include "textures/built_in_textures.h"
 #include "textures/tga.h"
 
 TextureRegistry textureRegistry;
@@ -126,7 +127,7 @@ int loadtex(TextureEntry* entry)
         return 0;
     }
     const int callsBefore = problemList.calls;
-    TgaImage* image = loadTgaImage(entry->path);
+    TgaImage* image = isBuiltInTexture(entry->path) ? newBuiltInImage(entry->path) : loadTgaImage(entry->path);
     if (image == nullptr) {
         logPrint("^1unable to load file %s", entry->path);
         // The reader notes why when it can tell; otherwise say that it failed.

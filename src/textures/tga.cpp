@@ -4,12 +4,12 @@
 
 #include <GL/gl.h>
 
-#include <cstdio>
 #include <new>
+#include <vector>
 
-#include "base/host_path.h"
 #include "base/log.h"
 #include "base/problems.h"
+#include "files/game_file.h"
 
 namespace {
 
@@ -37,23 +37,17 @@ const char* refusedTypeReason(uint8_t imageType, uint8_t idLength, uint8_t color
     }
 }
 
-// One byte from the stream. A read past the end of the file is not an
+
+// One byte from the file. A read past the end of the file is not an
 // error: it yields 255, so a cut-short file still decodes, its missing
 // pixels white and opaque.
-//
-// The stream belongs to one call of LoadTGA on one thread, so the per-byte
-// read skips the stream lock (several times faster on large images).
-uint8_t readByte(std::FILE* file)
+uint8_t readByte(ByteReader& file)
 {
-#if defined(_WIN32)
-    const int value = _getc_nolock(file);
-#else
-    const int value = getc_unlocked(file);
-#endif
-    return value == EOF ? 255 : static_cast<uint8_t>(value);
+    const int value = file.next();
+    return value < 0 ? 255 : static_cast<uint8_t>(value);
 }
 
-uint16_t readShort(std::FILE* file)
+uint16_t readShort(ByteReader& file)
 {
     const uint8_t low = readByte(file);
     const uint8_t high = readByte(file);
@@ -61,7 +55,7 @@ uint16_t readShort(std::FILE* file)
 }
 
 // Reads one file pixel (B G R or B G R A) as R G B A.
-void readPixel(std::FILE* file, int bytesPerPixel, uint8_t rgba[4])
+void readPixel(ByteReader& file, int bytesPerPixel, uint8_t rgba[4])
 {
     const uint8_t blue = readByte(file);
     const uint8_t green = readByte(file);
@@ -107,7 +101,7 @@ void put(const RowCursor& cursor, const uint8_t rgba[4])
     target[3] = rgba[3];
 }
 
-void decodePlain(std::FILE* file, int bytesPerPixel, RowCursor cursor)
+void decodePlain(ByteReader& file, int bytesPerPixel, RowCursor cursor)
 {
     uint8_t rgba[4];
     do {
@@ -118,7 +112,7 @@ void decodePlain(std::FILE* file, int bytesPerPixel, RowCursor cursor)
 
 // Packets may run across rows; decoding ends as soon as buffer row 0 is
 // complete, and the rest of that packet is neither read nor written.
-void decodeRunLength(std::FILE* file, int bytesPerPixel, RowCursor cursor)
+void decodeRunLength(ByteReader& file, int bytesPerPixel, RowCursor cursor)
 {
     uint8_t rgba[4];
     for (;;) {
@@ -149,11 +143,15 @@ void decodeRunLength(std::FILE* file, int bytesPerPixel, RowCursor cursor)
 void LoadTGA(const char* path, std::unique_ptr<uint8_t[]>* pixels, uint32_t* width, uint32_t* height,
              uint32_t* format)
 {
-    std::FILE* file = openProgramFile(path, "rb");
-    if (file == nullptr) {
+    std::vector<uint8_t> bytes;
+    const int readResult = readGameFile(path, bytes);
+    if (readResult == kGameFileMissing) {
         noteProblem(ProblemSeverity::Error, path, "missing-texture", nullptr, "the texture file does not exist");
+    }
+    if (readResult != kGameFileRead) {
         return;
     }
+    ByteReader file{bytes.data(), bytes.size()};
     const uint8_t idLength = readByte(file);
     const uint8_t colorMapType = readByte(file);
     const uint8_t imageType = readByte(file);
@@ -171,7 +169,6 @@ void LoadTGA(const char* path, std::unique_ptr<uint8_t[]>* pixels, uint32_t* wid
         logPrint("LoadTGA: Only type 2 and 10 targa RGB images supported");
         noteProblem(ProblemSeverity::Error, path, "unsupported-texture", kTgaFix, "%s",
                     refusedTypeReason(imageType, idLength, colorMapType));
-        std::fclose(file);
         return;
     }
     if (colorMapType != 0 || (pixelDepth != 24 && pixelDepth != 32)) {
@@ -183,7 +180,6 @@ void LoadTGA(const char* path, std::unique_ptr<uint8_t[]>* pixels, uint32_t* wid
             noteProblem(ProblemSeverity::Error, path, "unsupported-texture", kTgaFix,
                         "the Targa image has %d bits a pixel, and only 24 or 32 can be read", pixelDepth);
         }
-        std::fclose(file);
         return;
     }
 
@@ -199,16 +195,14 @@ void LoadTGA(const char* path, std::unique_ptr<uint8_t[]>* pixels, uint32_t* wid
     // At most 65535 x 65535 x 4 bytes; the product is formed in 64 bits.
     const uint64_t byteCount = static_cast<uint64_t>(imageWidth) * imageHeight * 4;
     if (byteCount > SIZE_MAX) {
-        std::fclose(file);
         return;
     }
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[static_cast<size_t>(byteCount)]);
     if (!buffer) {
-        std::fclose(file);
         return;
     }
     if (idLength != 0) {
-        std::fseek(file, idLength, SEEK_CUR);
+        file.skip(idLength);
     }
 
     if (imageWidth != 0 && imageHeight != 0) {
@@ -220,7 +214,6 @@ void LoadTGA(const char* path, std::unique_ptr<uint8_t[]>* pixels, uint32_t* wid
             decodeRunLength(file, bytesPerPixel, cursor);
         }
     }
-    std::fclose(file);
     if (pixels != nullptr) {
         *pixels = std::move(buffer);
     }

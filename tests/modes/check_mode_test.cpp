@@ -101,37 +101,37 @@ struct FaultCase {
 
 const FaultCase kFaults[] = {
     {"MissingTexture", [](Character& c) { c.headSkin = "h_head,models/players/d/face.tga\n"; }, nullptr,
-     "d/face.tga: error: missing-texture: the texture file does not exist (named in d/head_default.skin)"},
+     "models/players/d/face.tga: error: missing-texture: the texture file does not exist (named in models/players/d/head_default.skin)"},
     {"JpegTexture", [](Character& c) { c.headSkin = "h_head,models/players/d/face.jpg\n"; },
      [] { writeFile("d/face.jpg", std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11) + std::string(64, '\0')); },
-     "d/face.jpg: error: unsupported-texture: it is a JPEG image, and only Targa (.tga) images can be read "
-     "(named in d/head_default.skin); fix: save it as a 24- or 32-bit true-colour TGA (plain or RLE) and name the "
+     "models/players/d/face.jpg: error: unsupported-texture: it is a JPEG image, and only Targa (.tga) images can be read "
+     "(named in models/players/d/head_default.skin); fix: save it as a 24- or 32-bit true-colour TGA (plain or RLE) and name the "
      ".tga file"},
     {"ColourMappedTexture", [](Character& c) { c.headSkin = "h_head,face.tga\n"; },
      [] { writeFile("d/face.tga", targaHeader(1, 1, 8)); },
-     "d/face.tga: error: unsupported-texture: it is a colour-mapped Targa image (type 1 or 9), and only "
-     "true-colour images can be read (named in d/head_default.skin); fix: save it as a 24- or 32-bit true-colour "
+     "models/players/d/face.tga: error: unsupported-texture: it is a colour-mapped Targa image (type 1 or 9), and only "
+     "true-colour images can be read (named in models/players/d/head_default.skin); fix: save it as a 24- or 32-bit true-colour "
      "TGA (plain or RLE) and name the .tga file"},
     {"SixteenBitTexture", [](Character& c) { c.headSkin = "h_head,face.tga\n"; },
      [] { writeFile("d/face.tga", targaHeader(0, 2, 16)); },
-     "d/face.tga: error: unsupported-texture: the Targa image has 16 bits a pixel, and only 24 or 32 can be read "
-     "(named in d/head_default.skin); fix: save it as a 24- or 32-bit true-colour TGA (plain or RLE) and name the "
+     "models/players/d/face.tga: error: unsupported-texture: the Targa image has 16 bits a pixel, and only 24 or 32 can be read "
+     "(named in models/players/d/head_default.skin); fix: save it as a 24- or 32-bit true-colour TGA (plain or RLE) and name the "
      ".tga file"},
     {"MeshWithoutSkinLine", [](Character& c) { c.headSkin = "tag_head\n"; }, nullptr,
-     "d/head_default.skin: warning: uncovered-mesh: no line gives mesh \"h_head\" of d/head.md3 a texture; fix: "
+     "models/players/d/head_default.skin: warning: uncovered-mesh: no line gives mesh \"h_head\" of models/players/d/head.md3 a texture; fix: "
      "add a line \"mesh,texture.tga\" for it"},
     {"SkinLineForAbsentMesh", [](Character& c) { c.headSkin += "h_hat,head.tga\n"; }, nullptr,
-     "d/head_default.skin: warning: unknown-mesh: a line names mesh \"h_hat\", which d/head.md3 does not have; "
+     "models/players/d/head_default.skin: warning: unknown-mesh: a line names mesh \"h_hat\", which models/players/d/head.md3 does not have; "
      "fix: remove the line, or name a mesh of the model"},
     {"SkinLineWithoutTexture", [](Character& c) { c.headSkin = "h_head,models/players/d/face\n"; }, nullptr,
-     "d/head_default.skin: warning: skin-line: the line for mesh \"h_head\" names no .tga or .jpg texture; fix: "
+     "models/players/d/head_default.skin: warning: skin-line: the line for mesh \"h_head\" names no .tga or .jpg texture; fix: "
      "name a .tga file after the comma"},
     {"MissingSkinFile", [](Character& c) { c.writeLowerSkin = false; }, nullptr,
-     "d/lower_default.skin: error: missing-skin: the skin file does not exist"},
+     "models/players/d/lower_default.skin: error: missing-skin: the skin file does not exist"},
     {"MissingPart", [](Character& c) { c.writeHead = false; }, nullptr,
-     "d/head.md3: error: missing-file: the model file does not exist"},
+     "models/players/d/head.md3: error: missing-file: the model file does not exist"},
     {"NotAnMd3File", [](Character& c) { c.writeHead = false; }, [] { writeFile("d\\head.md3", std::string("IDP2\x0f\0\0\0", 8) + std::string(200, '\0')); },
-     "d/head.md3: error: not-md3: not an MD3 file of version 15 (it starts \"IDP2\", version 15); fix: save "
+     "models/players/d/head.md3: error: not-md3: not an MD3 file of version 15 (it starts \"IDP2\", version 15); fix: save "
      "it as an MD3 file (id IDP3, version 15)"},
     {"TruncatedMd3File", [](Character& c) { c.writeHead = false; },
      [] {
@@ -141,13 +141,13 @@ const FaultCase kFaults[] = {
          bytes.resize(130);
          writeFile("d\\head.md3", std::string(bytes.begin(), bytes.end()));
      },
-     "d/head.md3: error: malformed-md3: the frames run past the end of the file; fix: export the model again from "
+     "models/players/d/head.md3: error: malformed-md3: the frames run past the end of the file; fix: export the model again from "
      "the modelling tool"},
     {"MissingAnimationConfig", [](Character& c) { c.writeConfig = false; }, nullptr,
-     "d/animation.cfg: error: missing-animation-cfg: the animation table does not exist; fix: write animation.cfg "
+     "models/players/d/animation.cfg: error: missing-animation-cfg: the animation table does not exist; fix: write animation.cfg "
      "with the 25 animations of the character"},
     {"TooFewAnimations", [](Character& c) { c.config = configLines(24); }, nullptr,
-     "d/animation.cfg: error: animation-count: the file describes 24 animations, a character needs 25 (LEGS_TURN "
+     "models/players/d/animation.cfg: error: animation-count: the file describes 24 animations, a character needs 25 (LEGS_TURN "
      "is the first missing); fix: give all 25 animations, one line each: first frame, frames, looping frames, fps"},
     {"RangeBeyondTheFrames",
      [](Character& c) {
@@ -155,7 +155,7 @@ const FaultCase kFaults[] = {
          c.config = lines.substr(0, lines.find("16 4 4 20")) + "16 9 4 20" + lines.substr(lines.find("16 4 4 20") + 9);
      },
      nullptr,
-     "d/animation.cfg: error: animation-range: LEGS_RUN plays frames 6 to 14 of d/lower.md3, which has frames 0 "
+     "models/players/d/animation.cfg: error: animation-range: LEGS_RUN plays frames 6 to 14 of models/players/d/lower.md3, which has frames 0 "
      "to 9; fix: make the range fit the model, or export the missing frames"},
     {"ZeroFramesPerSecond",
      [](Character& c) {
@@ -163,7 +163,7 @@ const FaultCase kFaults[] = {
          c.config = lines.substr(0, lines.rfind("12 1 0 10")) + "12 1 0 0\n";
      },
      nullptr,
-     "d/animation.cfg: error: animation-fps: LEGS_TURN runs at 0 frames per second, so it never moves on; fix: "
+     "models/players/d/animation.cfg: error: animation-fps: LEGS_TURN runs at 0 frames per second, so it never moves on; fix: "
      "give it a rate above 0, e.g. 15"},
     {"LoopingMoreThanTheRange",
      [](Character& c) {
@@ -171,7 +171,7 @@ const FaultCase kFaults[] = {
          c.config = lines.substr(0, lines.find("5 3 0 15")) + "5 3 4 15" + lines.substr(lines.find("5 3 0 15") + 8);
      },
      nullptr,
-     "d/animation.cfg: error: animation-looping: TORSO_STAND loops 4 frames but has only 3; fix: make the looping "
+     "models/players/d/animation.cfg: error: animation-looping: TORSO_STAND loops 4 frames but has only 3; fix: make the looping "
      "frames at most the frames"},
     {"LegsWithoutTorsoTag",
      [](Character& c) {
@@ -179,7 +179,7 @@ const FaultCase kFaults[] = {
          buildModel(c.legs, 10, {"tag_waist"}, {"l_legs"});
      },
      nullptr,
-     "d/lower.md3: error: missing-tag: the model has no tag \"tag_torso\", so the torso is not attached; fix: add "
+     "models/players/d/lower.md3: error: missing-tag: the model has no tag \"tag_torso\", so the torso is not attached; fix: add "
      "the tag in the modelling tool and export the model again"},
     {"TorsoWithoutHeadTag",
      [](Character& c) {
@@ -187,7 +187,7 @@ const FaultCase kFaults[] = {
          buildModel(c.torso, 10, {"tag_weapon"}, {"u_torso"});
      },
      nullptr,
-     "d/upper.md3: error: missing-tag: the model has no tag \"tag_head\", so the head is not attached; fix: add "
+     "models/players/d/upper.md3: error: missing-tag: the model has no tag \"tag_head\", so the head is not attached; fix: add "
      "the tag in the modelling tool and export the model again"},
     {"TorsoWithoutWeaponTag",
      [](Character& c) {
@@ -195,11 +195,11 @@ const FaultCase kFaults[] = {
          buildModel(c.torso, 10, {"tag_head"}, {"u_torso"});
      },
      nullptr,
-     "d/upper.md3: error: missing-tag: the model has no tag \"tag_weapon\", so the weapon is not attached; fix: "
+     "models/players/d/upper.md3: error: missing-tag: the model has no tag \"tag_weapon\", so the weapon is not attached; fix: "
      "add the tag in the modelling tool and export the model again"},
     {"TagRenamedInALaterFrame", [](Character& c) { std::snprintf(c.torso.tags[2 * 3 + 1].name, 64, "tag_hed"); },
      nullptr,
-     "d/upper.md3: error: tag-frames: tag 1 is \"tag_head\" in frame 0 but \"tag_hed\" in frame 3; fix: export the "
+     "models/players/d/upper.md3: error: tag-frames: tag 1 is \"tag_head\" in frame 0 but \"tag_hed\" in frame 3; fix: export the "
      "tags of every frame in the same order"},
 };
 

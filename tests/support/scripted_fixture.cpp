@@ -2,6 +2,7 @@
 
 #include "app/frame_loop.h"
 #include "app/scene.h"
+#include "files/search_path.h"
 #include "input/camera.h"
 #include "input/input.h"
 #include "textures/texture_registry.h"
@@ -17,6 +18,7 @@ void resetProgramState()
     resetCamera();
     resetTextureRegistry();
     resetScene();
+    resetSearchPath();
 }
 
 void ScriptedTest::SetUp()
