@@ -10,6 +10,7 @@ ProblemList problemList;
 namespace {
 
 char problemSource[kProblemFileSize] = {};
+bool problemsMuted = false;
 
 void copyText(char* out, std::size_t size, const char* text)
 {
@@ -30,6 +31,12 @@ void resetProblems()
     problemList.dropped = 0;
     problemList.calls = 0;
     problemSource[0] = '\0';
+    problemsMuted = false;
+}
+
+void muteProblems(bool muted)
+{
+    problemsMuted = muted;
 }
 
 void setProblemSource(const char* source)
@@ -41,6 +48,9 @@ void noteProblem(ProblemSeverity severity, const char* file, const char* kind, c
                  ...)
 {
     problemList.calls++;
+    if (problemsMuted) {
+        return;
+    }
     Problem problem;
     problem.severity = severity;
     copyText(problem.file, sizeof problem.file, file);

@@ -44,6 +44,10 @@ void resetProblems();
 // source. Null clears it.
 void setProblemSource(const char* source);
 
+// While muted, noteProblem notes nothing (a caller that has noted the fault
+// in its own words already).
+void muteProblems(bool muted);
+
 // Notes one record. `fix` may be null. The message is printf-style; texts
 // too long for their fields are cut.
 void noteProblem(ProblemSeverity severity, const char* file, const char* kind, const char* fix,

@@ -62,7 +62,7 @@ std::string problemLine(const Problem& problem)
         line += " (named in " + shownPath(problem.source) + ")";
     }
     if (problem.fix[0] != '\0') {
-        line += std::string("; fix: ") + problem.fix;
+        line += "; fix: " + shownPath(problem.fix);
     }
     return line;
 }
@@ -77,7 +77,7 @@ std::string problemsJson(const Problem* records, int count)
         appendField(out, "file", shownPath(problem.file));
         appendField(out, "kind", problem.kind);
         appendField(out, "message", shownPath(problem.message));
-        appendField(out, "fix", problem.fix);
+        appendField(out, "fix", shownPath(problem.fix));
         appendField(out, "source", shownPath(problem.source), true);
         out += "}";
     }

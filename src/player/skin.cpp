@@ -98,6 +98,13 @@ std::string writtenTexturePath(const char* word, const char* textureFile)
     return written;
 }
 
+// The fix for a texture missing where the skin says and in the model's
+// folder alike.
+std::string nor(const char* folderPath)
+{
+    return std::string("name a texture that exists (the player's folder has no ") + lastComponent(folderPath) + " either)";
+}
+
 // Registers the word's texture under its mesh name and gives the mesh the
 // slot found.
 void applySkin(Md3Model& model, const char* skinPath, const char* word, const char* meshName,
@@ -108,8 +115,9 @@ void applySkin(Md3Model& model, const char* skinPath, const char* word, const ch
     char texturePath[kSkinPathSize];
     int pathLength = -1;
     bool refused = false;
+    std::string written;
     if (lookup == SkinLookup::SearchPath) {
-        const std::string written = writtenTexturePath(word, textureFile);
+        written = writtenTexturePath(word, textureFile);
         refused = !written.empty() && !pathStaysInside(written.c_str());
         if (refused) {
             logPrint("^1%s: texture %s leads outside the game folders, refused", skinPath, written.c_str());
@@ -134,7 +142,18 @@ void applySkin(Md3Model& model, const char* skinPath, const char* word, const ch
         return;
     }
 
-    if (registerTexture(meshName, texturePath) == 1) {
+    // Neither the path as written nor the file in the model's folder: the
+    // fault is the path the skin wrote, and it is noted under that name.
+    const bool writtenMissing = !written.empty() && !refused && written != texturePath &&
+                                !gameFileExists(written.c_str()) && !gameFileExists(texturePath);
+    if (writtenMissing) {
+        noteProblem(ProblemSeverity::Error, written.c_str(), "missing-texture", nor(texturePath).c_str(),
+                    "the texture file does not exist");
+        muteProblems(true);
+    }
+    const int registered = registerTexture(meshName, texturePath);
+    muteProblems(false);
+    if (registered == 1) {
         logPrint("texture for %s mesh (%s) loaded", meshName, texturePath);
     } else {
         logPrint("failed: texture for %s mesh (%s) loaded", meshName, texturePath);
@@ -205,7 +224,8 @@ void loadSkin(Md3Model& model, const char* skinPath, const char* modelDir, SkinL
                 std::strcpy(meshName, tokenBuffer);
             } else if (meshName[0] != '\0' && !tagWord) {
                 const char* name = lastComponent(tokenBuffer);
-                namedSomething = namedSomething || name[0] != '\0';
+                // "null" hides a mesh on purpose.
+                namedSomething = namedSomething || (name[0] != '\0' && std::strcmp(name, "null") != 0);
                 if (namesTextureFile(name)) {
                     std::strcpy(textureFile, name);
                 }

@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include <new>
+#include <string>
 #include <vector>
 
 #include "base/log.h"
@@ -37,6 +38,27 @@ const char* refusedTypeReason(uint8_t imageType, uint8_t idLength, uint8_t color
     }
 }
 
+
+// The same path with the other image extension (.tga for .jpg and back), or
+// "" when it has neither: the games try both.
+std::string otherImageFile(const char* path)
+{
+    std::string other = path;
+    if (other.size() < 4) {
+        return "";
+    }
+    std::string extension = other.substr(other.size() - 4);
+    for (char& c : extension) {
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    if (extension == ".jpg") {
+        return other.replace(other.size() - 4, 4, ".tga");
+    }
+    if (extension == ".tga") {
+        return other.replace(other.size() - 4, 4, ".jpg");
+    }
+    return "";
+}
 
 // One byte from the file. A read past the end of the file is not an
 // error: it yields 255, so a cut-short file still decodes, its missing
@@ -146,7 +168,11 @@ void LoadTGA(const char* path, std::unique_ptr<uint8_t[]>* pixels, uint32_t* wid
     std::vector<uint8_t> bytes;
     const int readResult = readGameFile(path, bytes);
     if (readResult == kGameFileMissing) {
-        noteProblem(ProblemSeverity::Error, path, "missing-texture", nullptr, "the texture file does not exist");
+        const std::string other = otherImageFile(path);
+        const std::string fix = "name " + other + " instead, which exists";
+        noteProblem(ProblemSeverity::Error, path, "missing-texture",
+                    !other.empty() && gameFileExists(other.c_str()) != 0 ? fix.c_str() : nullptr,
+                    "the texture file does not exist");
     }
     if (readResult != kGameFileRead) {
         return;
