@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "support/openarena.h"
 #include "md3/md3_writer.h"
 #include "modes/check_mode.h"
 #include "support/scratch_dir.h"
@@ -197,6 +198,14 @@ const FaultCase kFaults[] = {
      nullptr,
      "models/players/d/upper.md3: error: missing-tag: the model has no tag \"tag_weapon\", so the weapon is not attached; fix: "
      "add the tag in the modelling tool and export the model again"},
+    {"TextureNameDiffersInCase", [](Character& c) { c.headSkin = "h_head,models/players/d/face.tga\n"; },
+     [] {
+         const uint8_t pixels[4] = {1, 2, 3, 255};
+         ASSERT_EQ(writeTgaFile("d/Face.tga", 1, 1, pixels, 2, 32), 1);
+     },
+     "models/players/d/face.tga: warning: name-case: found only as models/players/d/Face.tga, which differs in case "
+     "(named in models/players/d/head_default.skin); fix: give the file and the name that asks for it the same case: "
+     "games on a case-sensitive file system find only the exact name"},
     {"TagRenamedInALaterFrame", [](Character& c) { std::snprintf(c.torso.tags[2 * 3 + 1].name, 64, "tag_hed"); },
      nullptr,
      "models/players/d/upper.md3: error: tag-frames: tag 1 is \"tag_head\" in frame 0 but \"tag_hed\" in frame 3; fix: export the "
@@ -244,6 +253,89 @@ TEST_F(CheckModeTest, EachFaultGivesExactlyItsLine)
         std::string report;
         EXPECT_EQ(check({"--check", "--player", "d"}, report), 1);
         EXPECT_EQ(report, std::string(fault.expectedLine) + "\n");
+    }
+}
+
+TEST_F(CheckModeTest, BadArgumentsExitTwo)
+{
+    std::string report;
+    EXPECT_EQ(check({"--check"}, report), 2);
+    EXPECT_EQ(check({"--check", "--player", "nobody"}, report), 2);
+    EXPECT_EQ(check({"--check", "--base", "no_such_folder", "--all"}, report), 2);
+}
+
+// A folder of textures under models/players, as other players' skins use
+// them, is no character: one line, not one per missing file.
+TEST_F(CheckModeTest, AllListsAFolderWithoutModelsOnce)
+{
+    Character character;
+    cleanCharacter(character);
+    writeCharacter(character, nullptr);
+    std::filesystem::create_directories("game/models/players");
+    std::filesystem::rename("d", "game/models/players/d");
+    const uint8_t pixels[4] = {1, 2, 3, 255};
+    std::filesystem::create_directories("game/models/players/texturesonly");
+    ASSERT_EQ(writeTgaFile("game/models/players/texturesonly/skin.tga", 1, 1, pixels, 2, 32), 1);
+    std::string report;
+    EXPECT_EQ(check({"--check", "--base", "game", "--all", "--all-skins"}, report), 1);
+    EXPECT_EQ(report,
+              "models/players/texturesonly/lower.md3: error: missing-part: the player folder has no lower.md3, "
+              "upper.md3 or head.md3, so it is no character; fix: add lower.md3, upper.md3 and head.md3, or keep "
+              "only textures here that other players use\n");
+}
+
+// The JSON form is one array that a JSON parser reads, one object per
+// problem, whatever bytes the names hold.
+TEST_F(CheckModeTest, JsonIsOneValidArray)
+{
+    Character character;
+    cleanCharacter(character);
+    character.headSkin = "h_head,models/players/d/f\"a\\ce\xE9.tga\n";
+    character.config = configLines(24);
+    writeCharacter(character, nullptr);
+    std::string report;
+    ASSERT_EQ(check({"--check", "--player", "d", "--format", "json"}, report), 1);
+    writeFile("report.json", report);
+    const std::string command = "python3 -c 'import json,sys; a=json.load(open(\"report.json\", encoding=\"utf-8\")); "
+                                "sys.exit(0 if len(a) == 2 and all(set(o) >= {\"severity\",\"file\",\"kind\",\"message\"} "
+                                "for o in a) else 3)'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << report;
+
+    std::string clean;
+    std::filesystem::remove_all("d");
+    Character cleanOne;
+    cleanCharacter(cleanOne);
+    writeCharacter(cleanOne, nullptr);
+    ASSERT_EQ(check({"--check", "--player", "d", "--format", "json"}, clean), 0);
+    EXPECT_EQ(clean, "[]\n");
+}
+
+// Over openarena-data: the faults it really has, and nothing on characters
+// that load clean.
+TEST_F(CheckModeTest, OpenArenaDataFaults)
+{
+    if (!std::filesystem::is_directory(kOpenArenaPackage)) {
+        GTEST_SKIP() << "openarena-data is not installed";
+    }
+    std::string report;
+    ASSERT_EQ(check({"--check", "--base", kOpenArenaPackage, "--all", "--all-skins"}, report), 1);
+    const std::vector<std::string> expected = {
+        "models/players/penguin/skin.jpg: error: missing-texture: the texture file does not exist (named in "
+        "models/players/penguin/head_default.skin); fix: name models/players/penguin/skin.tga instead, which exists",
+        "models/players/merman/animation.cfg: error: animation-fps: LEGS_TURN runs at 0 frames per second",
+        "models/players/sorceress/drowhair.tga: error: missing-texture: the texture file does not exist (named in "
+        "models/players/sorceress/head_blue.skin)",
+        "models/players/kyonshi/dress.tga: error: missing-texture",
+        "models/players/gargoyle/membranecray.tga: error: missing-texture",
+        "models/players/hnt/lower.md3: error: missing-part",
+        "models/players/tony/bluesuit.tga: warning: name-case: found only as models/players/tony/Bluesuit.tga",
+        "models/players/beret/headcrash1.jpg: error: unsupported-texture: it is a JPEG image",
+    };
+    for (const std::string& line : expected) {
+        EXPECT_NE(report.find("\n" + line), std::string::npos) << line;
+    }
+    for (const char* clean : {"liz", "sarge", "skelebot", "smarine", "sergei", "assassin"}) {
+        EXPECT_EQ(report.find(std::string("models/players/") + clean + "/"), std::string::npos) << clean;
     }
 }
 
