@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds quolen, makes the demo scene when it is missing and starts the
-# viewer in it.
+# viewer in it. On a machine without a display it draws the demo scene into
+# a PNG file instead (no X server needed) and says how to get the window.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=packages.sh
@@ -15,14 +16,24 @@ if [ ! -f "$scene/sonic/lower.md3" ]; then
     "$root/build/release/make_demo_scene" "$scene"
 fi
 
-if [ -z "${DISPLAY:-}" ]; then
-    cat >&2 <<'TXT'
-quolen needs a display and none is set (DISPLAY is empty).
-On a machine without one, run it under a virtual X server:
-    xvfb-run -a -s "-screen 0 1024x768x24" scripts/run.sh
+cd "$scene"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    picture="$scene/quolen.png"
+    "$root/build/release/quolen" --output "$picture" > "$scene/quolen.log"
+    cat <<TXT
+No display here, so quolen drew the demo scene into a picture:
+    $picture
+(the log is in $scene/quolen.log)
+
+The interactive window needs a display. On a desktop (X11 or Wayland), run
+the same command there; it installs what it needs (${BUILD_PACKAGES[*]}):
+    scripts/run.sh
+From another machine with an X server, over ssh (package xauth here):
+    sudo apt-get install xauth
+    ssh -X THIS-MACHINE 'cd $root && scripts/run.sh'
+More pictures (camera, time, size, turntables): $root/build/release/quolen --help
 TXT
-    exit 1
+    exit 0
 fi
 
-cd "$scene"
 exec "$root/build/release/quolen"

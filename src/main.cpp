@@ -12,8 +12,8 @@ int main(int argc, char** argv, char** envp)
     Options options;
     std::string error;
     if (parseOptions(argc, argv, options, error) == ParseResult::BadUsage) {
-        std::fprintf(stderr, "quolen: %s\n", error.c_str());
-        printUsage(stderr);
+        // One line, so a script or a build log shows what was wrong.
+        std::fprintf(stderr, "quolen: %s (see quolen --help)\n", error.c_str());
         return 2;
     }
     return runMode(options, argc, argv, envp);

@@ -6,10 +6,10 @@
 
 #include "base/log.h"
 #include "app/scene.h"
+#include "app/scene_clock.h"
 #include "input/camera.h"
 #include "input/input.h"
 #include "platform/platform.h"
-#include "player/player.h"
 #include "render/frame_renderer.h"
 #include "video/window.h"
 
@@ -58,9 +58,7 @@ int frameStep()
 
     updateCamera(frameDelta);
 
-    const float seconds = static_cast<float>(frameClock.now / 1000.0);
-    animatePlayer(players[1], seconds);
-    animatePlayer(players[0], seconds);
+    animateScene(static_cast<float>(frameClock.now / 1000.0));
 
     renderFrame();
 

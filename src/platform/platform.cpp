@@ -21,3 +21,8 @@ void setPlatform(Platform* services)
 {
     currentPlatform = services;
 }
+
+bool glContextIsCurrent()
+{
+    return currentPlatform != nullptr && currentPlatform->glContextCurrent();
+}

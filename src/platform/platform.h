@@ -175,6 +175,9 @@ public:
     virtual int deleteContext(PlatformHandle rc) = 0;                             // 0 = failure
     virtual void* getProcAddress(const char* name) = 0;
     virtual int swapBuffers(PlatformHandle dc) = 0;
+    // True while an OpenGL context is current on the calling thread, whatever
+    // the window system made it (GLX, EGL, ...).
+    virtual bool glContextCurrent() = 0;
 
     // Messages. peekMessage takes at most one message for any window and
     // removes it; nonzero means one was taken.
@@ -199,3 +202,7 @@ public:
 // The platform the program talks to. Set once at start (or by a test).
 Platform& platform();
 void setPlatform(Platform* services);
+
+// True when a platform is set and it reports a current OpenGL context; with
+// none set (tools, loader tests) there is no context.
+bool glContextIsCurrent();

@@ -54,6 +54,9 @@ public:
     PlatformPoint cursor;                  // screen coordinates
     PlatformPoint clientOrigin{100, 50};   // screen position of the client area
     PlatformRect frame{-8, -31, 8, 8};     // what adjustWindowRect adds
+    // What glContextCurrent answers. The scripted platform makes no real
+    // context, so it is false unless the test made one of its own.
+    bool realGlContext = false;
 
     // --- record ---
     std::vector<std::string> calls;
@@ -97,6 +100,7 @@ public:
     int deleteContext(PlatformHandle rc) override;
     void* getProcAddress(const char* name) override;
     int swapBuffers(PlatformHandle dc) override;
+    bool glContextCurrent() override { return realGlContext; }
     int peekMessage(PlatformMessage& message) override;
     void translateMessage(const PlatformMessage& message) override;
     intptr_t dispatchMessage(const PlatformMessage& message) override;

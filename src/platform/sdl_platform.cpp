@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -134,10 +135,23 @@ constexpr uint32_t kIgnoredEvents[] = {
 
 }  // namespace
 
-SdlPlatform::SdlPlatform()
+bool displayAvailable()
+{
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 != nullptr && x11[0] != '\0') || (wayland != nullptr && wayland[0] != '\0');
+}
+
+SdlPlatform::SdlPlatform() : SdlPlatform(SdlPlatformSettings{}) {}
+
+SdlPlatform::SdlPlatform(const SdlPlatformSettings& chosen) : settings(chosen)
 {
     // Ctrl-C in the console ends the program at once, as for any console program.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (settings.offscreenWithoutDisplay && !displayAvailable() && (driver == nullptr || driver[0] == '\0')) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    }
 }
 
 SdlPlatform::~SdlPlatform()
@@ -229,9 +243,16 @@ PlatformHandle SdlPlatform::createWindow(const char* name, const char* title, in
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
+    if (settings.hidden) {
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    } else {
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 5);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
+    }
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (fullscreenPending) {
         flags |= SDL_WINDOW_FULLSCREEN;
@@ -267,21 +288,21 @@ int SdlPlatform::destroyWindow(PlatformHandle window)
 
 void SdlPlatform::showWindow(PlatformHandle window)
 {
-    if (window != nullptr) {
+    if (window != nullptr && !settings.hidden) {
         SDL_ShowWindow(static_cast<SDL_Window*>(window));
     }
 }
 
 void SdlPlatform::setForegroundWindow(PlatformHandle window)
 {
-    if (window != nullptr) {
+    if (window != nullptr && !settings.hidden) {
         SDL_RaiseWindow(static_cast<SDL_Window*>(window));
     }
 }
 
 void SdlPlatform::setFocus(PlatformHandle window)
 {
-    if (window != nullptr) {
+    if (window != nullptr && !settings.hidden) {
         SDL_SetWindowInputFocus(static_cast<SDL_Window*>(window));
     }
 }
@@ -378,6 +399,9 @@ int SdlPlatform::makeCurrent(PlatformHandle dc, PlatformHandle rc)
         reportSdlError("cannot make the OpenGL context current");
         return 0;
     }
+    if (settings.noVsync) {
+        SDL_GL_SetSwapInterval(0);
+    }
     return 1;
 }
 
@@ -400,8 +424,15 @@ int SdlPlatform::swapBuffers(PlatformHandle dc)
     if (dc != &surface || surface.window == nullptr) {
         return 0;
     }
-    SDL_GL_SwapWindow(surface.window);
+    if (!settings.hidden) {
+        SDL_GL_SwapWindow(surface.window);
+    }
     return 1;
+}
+
+bool SdlPlatform::glContextCurrent()
+{
+    return videoReady && SDL_GL_GetCurrentContext() != nullptr;
 }
 
 int SdlPlatform::peekMessage(PlatformMessage& message)

@@ -7,9 +7,29 @@
 
 struct SDL_Window;
 
+// How the SDL platform presents its window. The defaults are the interactive
+// viewer's.
+struct SdlPlatformSettings {
+    // The window is never shown and a buffer swap leaves the back buffer as
+    // drawn, so a picture is read from it after the frame. Asks for 8 bits a
+    // colour channel and a 24-bit depth buffer, what a window on a true-colour
+    // X server gets, so a picture equals that window's screenshot.
+    bool hidden = false;
+    // With no display (neither DISPLAY nor WAYLAND_DISPLAY set, and no driver
+    // chosen in SDL_VIDEODRIVER), use SDL's offscreen driver: an EGL context
+    // that needs no window system at all.
+    bool offscreenWithoutDisplay = false;
+    // Swap interval 0 (no wait for the vertical blank).
+    bool noVsync = false;
+};
+
+// True when a window system is there to show a window on.
+bool displayAvailable();
+
 class SdlPlatform : public Platform {
 public:
     SdlPlatform();
+    explicit SdlPlatform(const SdlPlatformSettings& settings);
     ~SdlPlatform() override;
 
     PlatformHandle getModuleHandle() override;
@@ -35,6 +55,7 @@ public:
     int deleteContext(PlatformHandle rc) override;
     void* getProcAddress(const char* name) override;
     int swapBuffers(PlatformHandle dc) override;
+    bool glContextCurrent() override;
     int peekMessage(PlatformMessage& message) override;
     void translateMessage(const PlatformMessage& message) override;
     intptr_t dispatchMessage(const PlatformMessage& message) override;
@@ -54,6 +75,7 @@ private:
         int pixelFormat = 0;
     };
 
+    SdlPlatformSettings settings;
     bool videoReady = false;
     std::string className;
     WindowProcedure procedure = nullptr;

@@ -3,13 +3,13 @@
 #include "textures/texture_registry.h"
 
 #include <GL/gl.h>
-#include <GL/glx.h>
 
 #include <cstring>
 #include <new>
 
 #include "base/log.h"
 #include "base/problems.h"
+#include "platform/platform.h"
 #include "textures/built_in_textures.h"
 #include "textures/tga.h"
 
@@ -38,14 +38,6 @@ int nextProbeSlot(int home, int slot)
 bool sameName(const TextureEntry& entry, const char* name)
 {
     return std::strncmp(entry.name, name, kTextureNameSize) == 0;
-}
-
-// True when a GL context is current on this thread. The scene registers its
-// textures before the window exists; then the image is still read, but no
-// GL call is made.
-bool contextIsCurrent()
-{
-    return glXGetCurrentContext() != nullptr;
 }
 
 }  // namespace
@@ -137,7 +129,10 @@ int loadtex(TextureEntry* entry)
         }
         return 0;
     }
-    if (contextIsCurrent()) {
+    // The scene registers its textures before the window exists; then the
+    // image is still read, but no GL call is made. The platform knows whether
+    // a context is current, whichever window system made it.
+    if (glContextIsCurrent()) {
         GLuint name = 0;
         glGenTextures(1, &name);
         entry->glName = name;

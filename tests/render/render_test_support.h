@@ -367,6 +367,7 @@ public:
     int makeCurrent(PlatformHandle d, PlatformHandle r) override { return inner.makeCurrent(d, r); }
     int deleteContext(PlatformHandle r) override { return inner.deleteContext(r); }
     void* getProcAddress(const char* n) override { return inner.getProcAddress(n); }
+    bool glContextCurrent() override { return inner.glContextCurrent(); }
     int peekMessage(PlatformMessage& m) override { return inner.peekMessage(m); }
     void translateMessage(const PlatformMessage& m) override { inner.translateMessage(m); }
     intptr_t dispatchMessage(const PlatformMessage& m) override { return inner.dispatchMessage(m); }

@@ -2,6 +2,7 @@
 
 #include "app/frame_loop.h"
 #include "app/scene.h"
+#include "app/scene_clock.h"
 #include "files/search_path.h"
 #include "input/camera.h"
 #include "input/input.h"
@@ -19,6 +20,7 @@ void resetProgramState()
     resetTextureRegistry();
     resetScene();
     resetSearchPath();
+    resetSceneClock();
 }
 
 void ScriptedTest::SetUp()

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/scripted_platform.h"
 #include "support/gl_test_context.h"
 #include "support/log_capture.h"
 #include "textures/texture_registry.h"
@@ -117,6 +118,26 @@ TEST_F(TextureUpload, NoCurrentContextMeansNoUpload)
     // The video start that follows uploads it for real.
     ASSERT_EQ(platform().makeCurrent(hDC, hRC), 1);
     EXPECT_EQ(loadtex(entry), 1);
+    ASSERT_NE(entry->glName, 0u);
+    EXPECT_EQ(readBack(entry->glName), kPicture);
+}
+
+TEST_F(TextureUpload, ThePlatformSaysWhetherAContextIsCurrent)
+{
+    // The fixture's context stays current throughout; only the platform's
+    // answer changes, and loadtex goes by it, whatever window system made
+    // the context.
+    ScriptedPlatform scripted;
+    setPlatform(&scripted);
+    scripted.realGlContext = false;
+    ASSERT_EQ(registerTexture("skin", path.c_str()), 1);
+    TextureEntry* entry = textureSlot(115 % kTextureSlots);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->glName, 0u);
+
+    scripted.realGlContext = true;
+    EXPECT_EQ(loadtex(entry), 1);
+    setPlatform(sdl.get());
     ASSERT_NE(entry->glName, 0u);
     EXPECT_EQ(readBack(entry->glName), kPicture);
 }
