@@ -140,12 +140,16 @@ bool endsWithMd3(const std::string& text)
     return tail == ".md3";
 }
 
-bool findPlayer(const std::string& player, std::string& playerDir, std::string& error)
+// The character's folder; unless a folder without lower.md3 is enough (the
+// check reports what it lacks), a folder without one is refused.
+bool findPlayer(const std::string& player, std::string& playerDir, std::string& error, bool needLowerModel = true)
 {
     const std::string byName = "models\\players\\" + player;
     const bool plainName = player.find('/') == std::string::npos && player.find('\\') == std::string::npos &&
                            player != "." && player != "..";
-    if (plainName && gameFileExists((byName + "\\lower.md3").c_str()) != 0) {
+    std::string treePath;
+    if (plainName && (gameFileExists((byName + "\\lower.md3").c_str()) != 0 ||
+                      (!needLowerModel && findGamePath(byName.c_str(), treePath)))) {
         playerDir = byName;
         return true;
     }
@@ -154,7 +158,7 @@ bool findPlayer(const std::string& player, std::string& playerDir, std::string& 
         const std::string mountPoint = "models/players/" + name;
         if (mountFolder(player.c_str(), mountPoint.c_str()) != 0) {
             playerDir = "models\\players\\" + name;
-            if (gameFileExists((playerDir + "\\lower.md3").c_str()) != 0) {
+            if (!needLowerModel || gameFileExists((playerDir + "\\lower.md3").c_str()) != 0) {
                 return true;
             }
         }
@@ -292,6 +296,11 @@ const char* fileOrBuiltIn(const char* path, const char* builtIn)
 }
 
 }  // namespace
+
+bool findCharacterFolder(const std::string& player, std::string& playerDir, std::string& error)
+{
+    return findPlayer(player, playerDir, error, false);
+}
 
 bool mountSearchPath(const Options& options, std::string& error)
 {

@@ -20,6 +20,11 @@ int initCharacterScene(const char* playerDir, const char* skin, const char* weap
 // `error` when one is not a folder.
 bool mountSearchPath(const Options& options, std::string& error);
 
+// The program path of the folder --player names (a name under
+// models/players, or a host folder, mounted there), whether or not it holds
+// a lower.md3. False with one line in `error` when there is no such folder.
+bool findCharacterFolder(const std::string& player, std::string& playerDir, std::string& error);
+
 enum class SceneSetup { Ready, BadUsage };
 
 // Sets up the scene the options ask for, before any window or context

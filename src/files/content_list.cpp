@@ -82,6 +82,17 @@ std::vector<PlayerListing> listPlayers()
     return players;
 }
 
+std::vector<std::string> listPlayerFolders()
+{
+    std::vector<std::string> folders;
+    for (const std::string& name : namesIn("models/players")) {
+        if (!isFile("models/players", name)) {
+            folders.push_back(name);
+        }
+    }
+    return folders;
+}
+
 std::vector<std::string> listWeapons()
 {
     std::vector<std::string> weapons;

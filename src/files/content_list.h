@@ -21,5 +21,10 @@ std::vector<std::string> listSkins(const char* playerFolder);
 // The names in a folder of the tree (found whatever its case), in byte order.
 std::vector<std::string> listFolder(const char* folder);
 
+// Every folder under models/players, a character or not (a folder of
+// textures that other players' skins use, one that lacks its lower.md3), in
+// byte order.
+std::vector<std::string> listPlayerFolders();
+
 // Every weapon name, in byte order.
 std::vector<std::string> listWeapons();

@@ -10,6 +10,7 @@
 
 #include "base/host_path.h"
 #include "base/log.h"
+#include "base/problems.h"
 #include "files/search_path.h"
 
 namespace {
@@ -101,6 +102,8 @@ bool matchInFolder(const std::string& folder, const std::string& component, std:
 void logRefused(const char* programPath)
 {
     logPrint("^1%s: refused, the path leads outside the game folders", programPath);
+    noteProblem(ProblemSeverity::Error, programPath, "refused-path", "name a path inside the game folders",
+                "refused, the path leads outside the game folders");
 }
 
 // Reads what the source gives, chunk by chunk, up to the size limit: a
@@ -231,6 +234,12 @@ int readGameFile(const char* programPath, std::vector<uint8_t>& bytes)
     if (!findGamePath(programPath, treePath)) {
         return kGameFileMissing;
     }
+    if (treePath != joinPath(path.components, path.components.size())) {
+        noteProblem(ProblemSeverity::Warning, programPath, "name-case",
+                    "give the file and the name that asks for it the same case: games on a case-sensitive file "
+                    "system find only the exact name",
+                    "found only as %s, which differs in case", treePath.c_str());
+    }
     PHYSFS_Stat stat;
     if (PHYSFS_stat(treePath.c_str(), &stat) == 0 || stat.filetype == PHYSFS_FILETYPE_DIRECTORY) {
         return kGameFileMissing;
@@ -245,6 +254,10 @@ int readGameFile(const char* programPath, std::vector<uint8_t>& bytes)
         return static_cast<int64_t>(PHYSFS_readBytes(file, into, count));
     });
     PHYSFS_close(file);
+    if (result == kGameFileBroken) {
+        noteProblem(ProblemSeverity::Error, programPath, "unreadable-file", nullptr,
+                    "the file cannot be read whole (the archive may be damaged)");
+    }
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "base/log.h"
+#include "base/problems.h"
 
 namespace {
 
@@ -72,6 +73,9 @@ int tagFrameFor(const Md3Model& model, int frame, std::size_t frameCount)
         model.frameRangeReported = true;
         logPrint("^1%s: frame %d lies outside the model's frames, drawing frame %d instead", model.path.c_str(),
                  frame, nearest);
+        noteProblem(ProblemSeverity::Error, model.path.c_str(), "frame-range",
+                    "make the animation.cfg ranges fit the model's frames",
+                    "frame %d lies outside the model's frames, drawing frame %d instead", frame, nearest);
     }
     return nearest;
 }

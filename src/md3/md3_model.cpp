@@ -4,15 +4,31 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "base/log.h"
+#include "base/problems.h"
 #include "files/game_file.h"
 #include "md3/normal_table.h"
 
 namespace {
+
+// A fault that makes the loader refuse the file: one "^1" line naming the
+// file, and the same reason as a problem record.
+__attribute__((format(printf, 2, 3))) void refuseModel(const char* path, const char* format, ...)
+{
+    char reason[kLogBufferSize];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(reason, sizeof reason, format, args);
+    va_end(args);
+    logPrint("^1%s: %s", path, reason);
+    noteProblem(ProblemSeverity::Error, path, "malformed-md3", "export the model again from the modelling tool",
+                "%s", reason);
+}
 
 // Little-endian fields decoded from the bytes of the file. Callers check
 // that a record lies inside the bytes before they decode it.
@@ -97,6 +113,17 @@ void emptyModel(Md3Model& model)
     model.header.numMeshes = 0;
 }
 
+// The four id bytes with anything unprintable shown as '?'.
+const char* printableId(const char (&id)[4])
+{
+    static char shown[5];
+    for (int i = 0; i < 4; ++i) {
+        shown[i] = id[i] >= 0x20 && id[i] < 0x7F && id[i] != '"' && id[i] != '\\' ? id[i] : '?';
+    }
+    shown[4] = '\0';
+    return shown;
+}
+
 struct ModelArrays {
     std::vector<Md3BoneFrame> frames;
     std::vector<Md3Tag> tags;
@@ -112,20 +139,20 @@ bool readMesh(const FileBytes& in, const char* path, int meshIndex, int64_t star
               int64_t& claimed, Md3Mesh& mesh)
 {
     if (start < 0) {
-        logPrint("^1%s: mesh %d starts before the beginning of the file", path, meshIndex);
+        refuseModel(path, "mesh %d starts before the beginning of the file", meshIndex);
         return false;
     }
     if (!in.holds(start, 1, kMd3MeshHeaderSize)) {
-        logPrint("^1%s: mesh %d runs past the end of the file", path, meshIndex);
+        refuseModel(path, "mesh %d runs past the end of the file", meshIndex);
         return false;
     }
     decodeMeshHeader(in, start, mesh);
     if (mesh.numMeshFrames < 0 || mesh.numSkins < 0 || mesh.numVertexs < 0 || mesh.numTriangles < 0) {
-        logPrint("^1%s: mesh %d has a negative count", path, meshIndex);
+        refuseModel(path, "mesh %d has a negative count", meshIndex);
         return false;
     }
     if (mesh.numMeshFrames < modelFrames) {
-        logPrint("^1%s: mesh %d has %d vertex frames, the model has %d", path, meshIndex, mesh.numMeshFrames,
+        refuseModel(path, "mesh %d has %d vertex frames, the model has %d", meshIndex, mesh.numMeshFrames,
                  modelFrames);
         return false;
     }
@@ -145,13 +172,13 @@ bool readMesh(const FileBytes& in, const char* path, int meshIndex, int64_t star
     claimed += kMd3MeshHeaderSize;
     for (const Span& span : spans) {
         if (!in.holds(span.offset, span.count, span.recordSize)) {
-            logPrint("^1%s: mesh %d: the %s lie outside the file", path, meshIndex, span.what);
+            refuseModel(path, "mesh %d: the %s lie outside the file", meshIndex, span.what);
             return false;
         }
         claimed += span.count * span.recordSize;
     }
     if (claimed > in.size) {
-        logPrint("^1%s: mesh %d claims more data than the file holds", path, meshIndex);
+        refuseModel(path, "mesh %d claims more data than the file holds", meshIndex);
         return false;
     }
 
@@ -167,7 +194,7 @@ bool readMesh(const FileBytes& in, const char* path, int meshIndex, int64_t star
         for (int corner = 0; corner < 3; ++corner) {
             const int32_t index = in.i32(at + corner * 4);
             if (index < 0 || index >= mesh.numVertexs) {
-                logPrint("^1%s: mesh %d: triangle %d uses vertex %d of %d", path, meshIndex, static_cast<int>(k),
+                refuseModel(path, "mesh %d: triangle %d uses vertex %d of %d", meshIndex, static_cast<int>(k),
                          index, mesh.numVertexs);
                 return false;
             }
@@ -199,22 +226,22 @@ bool readMesh(const FileBytes& in, const char* path, int meshIndex, int64_t star
 bool readBody(const FileBytes& in, const char* path, const Md3Header& header, ModelArrays& out)
 {
     if (in.size < kMd3HeaderSize) {
-        logPrint("^1%s: the header is cut short", path);
+        refuseModel(path, "the header is cut short");
         return false;
     }
     if (header.numBoneFrames < 1) {
-        logPrint("^1%s: the model has no frames (frame count %d)", path, header.numBoneFrames);
+        refuseModel(path, "the model has no frames (frame count %d)", header.numBoneFrames);
         return false;
     }
     if (header.numTags < 0 || header.numMeshes < 0) {
-        logPrint("^1%s: negative tag or mesh count (%d tags, %d meshes)", path, header.numTags, header.numMeshes);
+        refuseModel(path, "negative tag or mesh count (%d tags, %d meshes)", header.numTags, header.numMeshes);
         return false;
     }
     // The frames, the tags and the first mesh follow one another without
     // gaps; the header's own offsets are not consulted.
     int64_t position = kMd3HeaderSize;
     if (!in.holds(position, header.numBoneFrames, kMd3FrameSize)) {
-        logPrint("^1%s: the frames run past the end of the file", path);
+        refuseModel(path, "the frames run past the end of the file");
         return false;
     }
     out.frames.resize(static_cast<size_t>(header.numBoneFrames));
@@ -228,7 +255,7 @@ bool readBody(const FileBytes& in, const char* path, const Md3Header& header, Mo
     }
     const int64_t tagCount = static_cast<int64_t>(header.numBoneFrames) * header.numTags;
     if (!in.holds(position, tagCount, kMd3TagSize)) {
-        logPrint("^1%s: the tags run past the end of the file", path);
+        refuseModel(path, "the tags run past the end of the file");
         return false;
     }
     out.tags.resize(static_cast<size_t>(tagCount));
@@ -264,6 +291,9 @@ int loadModel(Md3Model& model, const char* path)
 {
     std::vector<uint8_t> bytes;
     const int readResult = readGameFile(path, bytes);
+    if (readResult == kGameFileMissing) {
+        noteProblem(ProblemSeverity::Error, path, "missing-file", nullptr, "the model file does not exist");
+    }
     if (readResult == kGameFileMissing || readResult == kGameFileRefused) {
         return kMd3NoFile;
     }
@@ -282,6 +312,9 @@ int loadModel(Md3Model& model, const char* path)
     }
     decodeHeader(headerBytes, model.header);
     if (std::memcmp(model.header.id, "IDP3", 4) != 0 || model.header.version != 15) {
+        noteProblem(ProblemSeverity::Error, path, "not-md3", "save it as an MD3 file (id IDP3, version 15)",
+                    "not an MD3 file of version 15 (it starts \"%.4s\", version %d)", printableId(model.header.id),
+                    model.header.version);
         emptyModel(model);
         return kMd3NotMd3;
     }
@@ -291,7 +324,7 @@ int loadModel(Md3Model& model, const char* path)
     try {
         accepted = readBody(FileBytes{bytes.data(), static_cast<int64_t>(bytes.size())}, path, model.header, arrays);
     } catch (const std::bad_alloc&) {
-        logPrint("^1%s: not enough memory for the model", path);
+        refuseModel(path, "not enough memory for the model");
         accepted = false;
     }
     if (!accepted) {

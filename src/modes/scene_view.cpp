@@ -79,6 +79,11 @@ void aimSceneCamera(const Options& options, float extraYaw)
     updateCamera(0.0f);
 }
 
+void keepSceneView()
+{
+    startView = camera;
+}
+
 void stopSceneView()
 {
     if (killGLWindow() == 1) {

@@ -16,5 +16,9 @@ int startSceneView(const Options& options);
 // --pitch and --distance; `extraYaw` degrees are added to the yaw.
 void aimSceneCamera(const Options& options, float extraYaw);
 
+// Takes the camera the scene setup left as the start view again (a scene
+// set up anew on the running context, as each cell of a sheet is).
+void keepSceneView();
+
 // Ends the video as the window does.
 void stopSceneView();

@@ -10,6 +10,7 @@
 #include <initializer_list>
 
 #include "base/log.h"
+#include "base/problems.h"
 #include "files/game_file.h"
 #include "player/tokenizer.h"
 
@@ -115,6 +116,31 @@ void startPartAnimation(Md3Model& part, const AnimInfo& info)
     part.endFrame = clampFrame(int64_t{info.firstFrame} + info.numFrames);
 }
 
+// Notes the faults of the table as the file gives it: too few animations, a
+// rate of 0 (the part never moves on) and more looping frames than frames.
+void noteTableProblems(const PlayerModel& player, const char* path, int animationsRead)
+{
+    if (animationsRead < MAX_ANIMATIONS) {
+        noteProblem(ProblemSeverity::Error, path, "animation-count",
+                    "give all 25 animations, one line each: first frame, frames, looping frames, fps",
+                    "the file describes %d animations, a character needs %d (%s is the first missing)",
+                    animationsRead, MAX_ANIMATIONS, animationName(animationsRead));
+    }
+    for (int number = 0; number < animationsRead && number < MAX_ANIMATIONS; ++number) {
+        const AnimInfo& info = player.animations[number];
+        if (info.framesPerSecond == 0) {
+            noteProblem(ProblemSeverity::Error, path, "animation-fps", "give it a rate above 0, e.g. 15",
+                        "%s runs at 0 frames per second, so it never moves on", animationName(number));
+        }
+        if (info.loopingFrames > info.numFrames) {
+            noteProblem(ProblemSeverity::Error, path, "animation-looping",
+                        "make the looping frames at most the frames",
+                        "%s loops %d frames but has only %d", animationName(number), info.loopingFrames,
+                        info.numFrames);
+        }
+    }
+}
+
 }  // namespace
 
 // Fills player.animations from the file at path; a missing file leaves the
@@ -124,6 +150,9 @@ void loadAnimationConfig(PlayerModel& player, const char* path)
     logPrint("loading anim file %s ....\n", path);
     std::vector<uint8_t> bytes;
     if (readGameFile(path, bytes) != kGameFileRead) {
+        noteProblem(ProblemSeverity::Error, path, "missing-animation-cfg",
+                    "write animation.cfg with the 25 animations of the character",
+                    "the animation table does not exist");
         return;
     }
     ByteReader file{bytes.data(), bytes.size()};
@@ -158,6 +187,9 @@ void loadAnimationConfig(PlayerModel& player, const char* path)
             }
         }
     }
+
+    player.animationCount = animation < MAX_ANIMATIONS ? animation : MAX_ANIMATIONS;
+    noteTableProblems(player, path, animation);
 
     // The legs animations are numbered in the file as if they followed the
     // torso animations in one long run; in lower.md3 they begin where the

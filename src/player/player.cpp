@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "base/log.h"
+#include "base/problems.h"
 #include "md3/animation.h"
 #include "player/anim_config.h"
 #include "player/skin.h"
@@ -33,6 +34,16 @@ __attribute__((format(printf, 3, 4))) void buildPath(PlayerPath& path, const cha
     if (!path.fits) {
         path.text[0] = '\0';
         logPrint("^1path of the %s is longer than %d characters, not loaded", what, kPlayerPathSize - 1);
+    }
+}
+
+// Hangs child at the tag of parent; a loaded parent without that tag is noted.
+void linkPart(Md3Model& parent, const char* tagName, Md3Model* child, const char* childPart)
+{
+    if (linkModel(parent, tagName, child) < 0 && !parent.frames.empty()) {
+        noteProblem(ProblemSeverity::Error, parent.path.c_str(), "missing-tag",
+                    "add the tag in the modelling tool and export the model again",
+                    "the model has no tag \"%s\", so the %s is not attached", tagName, childPart);
     }
 }
 
@@ -89,8 +100,8 @@ int loadPlayer(PlayerModel& player, const char* modelDir, const char* skinName, 
     setAnimation(player, TORSO_STAND);
     setAnimation(player, LEGS_RUN);
 
-    linkModel(player.lower, "tag_torso", &player.upper);
-    linkModel(player.upper, "tag_head", &player.head);
+    linkPart(player.lower, "tag_torso", &player.upper, "torso");
+    linkPart(player.upper, "tag_head", &player.head, "head");
     return 1;
 }
 

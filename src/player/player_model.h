@@ -48,6 +48,7 @@ struct PlayerModel {
     Md3Model upper;
     Md3Model head;
     AnimInfo animations[MAX_ANIMATIONS];
+    int32_t animationCount = 0;  // animations the last animation.cfg gave, at most MAX_ANIMATIONS
     int32_t legsAnimation = 0;
     int32_t torsoAnimation = 0;
 

@@ -32,6 +32,7 @@ void resetScene()
         for (AnimInfo& info : player.animations) {
             info = AnimInfo{};
         }
+        player.animationCount = 0;
         player.legsAnimation = 0;
         player.torsoAnimation = 0;
     }

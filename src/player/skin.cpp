@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/log.h"
+#include "base/problems.h"
 #include "files/game_file.h"
 #include "player/tokenizer.h"
 #include "textures/texture_registry.h"
@@ -97,6 +98,13 @@ std::string writtenTexturePath(const char* word, const char* textureFile)
     return written;
 }
 
+// The fix for a texture missing where the skin says and in the model's
+// folder alike.
+std::string nor(const char* folderPath)
+{
+    return std::string("name a texture that exists (the player's folder has no ") + lastComponent(folderPath) + " either)";
+}
+
 // Registers the word's texture under its mesh name and gives the mesh the
 // slot found.
 void applySkin(Md3Model& model, const char* skinPath, const char* word, const char* meshName,
@@ -107,11 +115,14 @@ void applySkin(Md3Model& model, const char* skinPath, const char* word, const ch
     char texturePath[kSkinPathSize];
     int pathLength = -1;
     bool refused = false;
+    std::string written;
     if (lookup == SkinLookup::SearchPath) {
-        const std::string written = writtenTexturePath(word, textureFile);
+        written = writtenTexturePath(word, textureFile);
         refused = !written.empty() && !pathStaysInside(written.c_str());
         if (refused) {
             logPrint("^1%s: texture %s leads outside the game folders, refused", skinPath, written.c_str());
+            noteProblem(ProblemSeverity::Error, skinPath, "refused-path", "name a path inside the game folders",
+                        "texture %s leads outside the game folders", written.c_str());
         } else if (!written.empty() && written.size() < sizeof texturePath && gameFileExists(written.c_str())) {
             pathLength = std::snprintf(texturePath, sizeof texturePath, "%s", written.c_str());
         }
@@ -131,7 +142,18 @@ void applySkin(Md3Model& model, const char* skinPath, const char* word, const ch
         return;
     }
 
-    if (registerTexture(meshName, texturePath) == 1) {
+    // Neither the path as written nor the file in the model's folder: the
+    // fault is the path the skin wrote, and it is noted under that name.
+    const bool writtenMissing = !written.empty() && !refused && written != texturePath &&
+                                !gameFileExists(written.c_str()) && !gameFileExists(texturePath);
+    if (writtenMissing) {
+        noteProblem(ProblemSeverity::Error, written.c_str(), "missing-texture", nor(texturePath).c_str(),
+                    "the texture file does not exist");
+        muteProblems(true);
+    }
+    const int registered = registerTexture(meshName, texturePath);
+    muteProblems(false);
+    if (registered == 1) {
         logPrint("texture for %s mesh (%s) loaded", meshName, texturePath);
     } else {
         logPrint("failed: texture for %s mesh (%s) loaded", meshName, texturePath);
@@ -139,8 +161,33 @@ void applySkin(Md3Model& model, const char* skinPath, const char* word, const ch
 
     int slot = 0;
     findTexture(meshName, &slot);
-    setMeshTexture(model, meshName, slot);
+    if (setMeshTexture(model, meshName, slot) < 0 && !model.meshes.empty()) {
+        noteProblem(ProblemSeverity::Warning, skinPath, "unknown-mesh", "remove the line, or name a mesh of the model",
+                    "a line names mesh \"%s\", which %s does not have", meshName, model.path.c_str());
+    }
     model.skinCount++;
+}
+
+// Notes every mesh of the model that no line of the skin named.
+void noteUncoveredMeshes(const Md3Model& model, const char* skinPath, const std::vector<bool>& covered)
+{
+    for (size_t i = 0; i < model.meshes.size(); ++i) {
+        if (!covered[i]) {
+            noteProblem(ProblemSeverity::Warning, skinPath, "uncovered-mesh",
+                        "add a line \"mesh,texture.tga\" for it",
+                        "no line gives mesh \"%s\" of %s a texture", model.meshes[i].name, model.path.c_str());
+        }
+    }
+}
+
+// Marks the meshes of that name as named by the skin.
+void markCovered(const Md3Model& model, const char* meshName, std::vector<bool>& covered)
+{
+    for (size_t i = 0; i < model.meshes.size(); ++i) {
+        if (std::strncmp(model.meshes[i].name, meshName, sizeof model.meshes[i].name) == 0) {
+            covered[i] = true;
+        }
+    }
 }
 
 }  // namespace
@@ -151,9 +198,12 @@ void loadSkin(Md3Model& model, const char* skinPath, const char* modelDir, SkinL
     logPrint("loading skin file %s ....\n", skinPath);
     std::vector<uint8_t> bytes;
     if (readGameFile(skinPath, bytes) != kGameFileRead) {
+        noteProblem(ProblemSeverity::Error, skinPath, "missing-skin", nullptr, "the skin file does not exist");
         return;
     }
     ByteReader file{bytes.data(), bytes.size()};
+    std::vector<bool> covered(model.meshes.size(), false);
+    setProblemSource(skinPath);
 
     char word[kSkinWordSize];
     char meshName[kTokenBufferSize];
@@ -164,6 +214,7 @@ void loadSkin(Md3Model& model, const char* skinPath, const char* modelDir, SkinL
         meshName[0] = '\0';
         textureFile[0] = '\0';
         bool tagWord = false;
+        bool namedSomething = false;
 
         for (const char* position = nextToken(word); position != nullptr; position = nextToken(position)) {
             lowerCase(tokenBuffer);
@@ -173,6 +224,8 @@ void loadSkin(Md3Model& model, const char* skinPath, const char* modelDir, SkinL
                 std::strcpy(meshName, tokenBuffer);
             } else if (meshName[0] != '\0' && !tagWord) {
                 const char* name = lastComponent(tokenBuffer);
+                // "null" hides a mesh on purpose.
+                namedSomething = namedSomething || (name[0] != '\0' && std::strcmp(name, "null") != 0);
                 if (namesTextureFile(name)) {
                     std::strcpy(textureFile, name);
                 }
@@ -181,6 +234,14 @@ void loadSkin(Md3Model& model, const char* skinPath, const char* modelDir, SkinL
 
         if (meshName[0] != '\0' && textureFile[0] != '\0') {
             applySkin(model, skinPath, word, meshName, textureFile, modelDir, lookup);
+        } else if (meshName[0] != '\0' && namedSomething) {
+            noteProblem(ProblemSeverity::Warning, skinPath, "skin-line", "name a .tga file after the comma",
+                        "the line for mesh \"%s\" names no .tga or .jpg texture", meshName);
+        }
+        if (meshName[0] != '\0' && (textureFile[0] != '\0' || namedSomething)) {
+            markCovered(model, meshName, covered);
         }
     }
+    setProblemSource(nullptr);
+    noteUncoveredMeshes(model, skinPath, covered);
 }

@@ -9,6 +9,7 @@
 #include <cstddef>
 
 #include "base/log.h"
+#include "base/problems.h"
 #include "input/input.h"
 #include "md3/normal_table.h"
 #include "render/draw_stats.h"
@@ -146,6 +147,9 @@ void drawModelFrame(const Md3Model& model, int frame)
             model.frameRangeReported = true;
             logPrint("^1%s: frame %d lies outside the model's frames, drawing frame %d instead", model.path.c_str(),
                      frame, meshFrame);
+            noteProblem(ProblemSeverity::Error, model.path.c_str(), "frame-range",
+                        "make the animation.cfg ranges fit the model's frames",
+                        "frame %d lies outside the model's frames, drawing frame %d instead", frame, meshFrame);
         }
         const std::size_t base = static_cast<std::size_t>(meshFrame) * static_cast<std::size_t>(mesh.numVertexs);
         drawStats.vertices += mesh.numVertexs;

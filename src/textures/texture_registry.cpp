@@ -8,6 +8,7 @@
 #include <new>
 
 #include "base/log.h"
+#include "base/problems.h"
 #include "platform/platform.h"
 #include "textures/built_in_textures.h"
 #include "textures/tga.h"
@@ -117,9 +118,15 @@ int loadtex(TextureEntry* entry)
         logPrint("^1texture is null");
         return 0;
     }
+    const int callsBefore = problemList.calls;
     TgaImage* image = isBuiltInTexture(entry->path) ? newBuiltInImage(entry->path) : loadTgaImage(entry->path);
     if (image == nullptr) {
         logPrint("^1unable to load file %s", entry->path);
+        // The reader notes why when it can tell; otherwise say that it failed.
+        if (problemList.calls == callsBefore) {
+            noteProblem(ProblemSeverity::Error, entry->path, "unreadable-texture", nullptr,
+                        "the texture cannot be loaded");
+        }
         return 0;
     }
     // The scene registers its textures before the window exists; then the

@@ -5,12 +5,60 @@
 #include <GL/gl.h>
 
 #include <new>
+#include <string>
 #include <vector>
 
 #include "base/log.h"
+#include "base/problems.h"
 #include "files/game_file.h"
 
 namespace {
+
+constexpr const char* kTgaFix = "save it as a 24- or 32-bit true-colour TGA (plain or RLE) and name the .tga file";
+
+// Why an image of this type cannot be read, in a modder's words.
+const char* refusedTypeReason(uint8_t imageType, uint8_t idLength, uint8_t colorMapType)
+{
+    // A JPEG file starts FF D8 FF: read as a Targa header that is an id of
+    // 255 bytes, colour-map type 0xD8 and image type 0xFF.
+    if (idLength == 0xFF && colorMapType == 0xD8 && imageType == 0xFF) {
+        return "it is a JPEG image, and only Targa (.tga) images can be read";
+    }
+    switch (imageType) {
+    case 0:
+        return "the Targa file holds no image data (type 0)";
+    case 1:
+    case 9:
+        return "it is a colour-mapped Targa image (type 1 or 9), and only true-colour images can be read";
+    case 3:
+    case 11:
+        return "it is a greyscale Targa image (type 3 or 11), and only true-colour images can be read";
+    default:
+        return "it is not a true-colour Targa image (type 2 or 10)";
+    }
+}
+
+
+// The same path with the other image extension (.tga for .jpg and back), or
+// "" when it has neither: the games try both.
+std::string otherImageFile(const char* path)
+{
+    std::string other = path;
+    if (other.size() < 4) {
+        return "";
+    }
+    std::string extension = other.substr(other.size() - 4);
+    for (char& c : extension) {
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    if (extension == ".jpg") {
+        return other.replace(other.size() - 4, 4, ".tga");
+    }
+    if (extension == ".tga") {
+        return other.replace(other.size() - 4, 4, ".jpg");
+    }
+    return "";
+}
 
 // One byte from the file. A read past the end of the file is not an
 // error: it yields 255, so a cut-short file still decodes, its missing
@@ -118,7 +166,15 @@ void LoadTGA(const char* path, std::unique_ptr<uint8_t[]>* pixels, uint32_t* wid
              uint32_t* format)
 {
     std::vector<uint8_t> bytes;
-    if (readGameFile(path, bytes) != kGameFileRead) {
+    const int readResult = readGameFile(path, bytes);
+    if (readResult == kGameFileMissing) {
+        const std::string other = otherImageFile(path);
+        const std::string fix = "name " + other + " instead, which exists";
+        noteProblem(ProblemSeverity::Error, path, "missing-texture",
+                    !other.empty() && gameFileExists(other.c_str()) != 0 ? fix.c_str() : nullptr,
+                    "the texture file does not exist");
+    }
+    if (readResult != kGameFileRead) {
         return;
     }
     ByteReader file{bytes.data(), bytes.size()};
@@ -137,10 +193,19 @@ void LoadTGA(const char* path, std::unique_ptr<uint8_t[]>* pixels, uint32_t* wid
 
     if (imageType != 2 && imageType != 10) {
         logPrint("LoadTGA: Only type 2 and 10 targa RGB images supported");
+        noteProblem(ProblemSeverity::Error, path, "unsupported-texture", kTgaFix, "%s",
+                    refusedTypeReason(imageType, idLength, colorMapType));
         return;
     }
     if (colorMapType != 0 || (pixelDepth != 24 && pixelDepth != 32)) {
         logPrint("LoadTGA: Only 32 or 24 bit images supported (no colormaps)");
+        if (colorMapType != 0) {
+            noteProblem(ProblemSeverity::Error, path, "unsupported-texture", kTgaFix,
+                        "the Targa image carries a colour map, and only true-colour images can be read");
+        } else {
+            noteProblem(ProblemSeverity::Error, path, "unsupported-texture", kTgaFix,
+                        "the Targa image has %d bits a pixel, and only 24 or 32 can be read", pixelDepth);
+        }
         return;
     }
 
