@@ -85,7 +85,7 @@ std::vector<PlayerListing> listPlayers()
 std::vector<std::string> listPlayerFolders()
 {
     std::vector<std::string> folders;
-    for (const std::string& name : namesIn("models/players")) {
+    for (const std::string& name : listFolder("models/players")) {
         if (!isFile("models/players", name)) {
             folders.push_back(name);
         }
