@@ -13,8 +13,7 @@ int main(int argc, char** argv, char** envp)
     std::string error;
     if (parseOptions(argc, argv, options, error) == ParseResult::BadUsage) {
         // One line, so a script or a build log shows what was wrong.
-        std::fprintf(stderr, "quolen: %s (see quolen --help)\n", error.c_str());
-        return 2;
+        return reportBadUsage(error);
     }
     return runMode(options, argc, argv, envp);
 }

@@ -454,6 +454,13 @@ void printUsage(std::FILE* stream)
     std::fputs(kUsage, stream);
 }
 
+int reportBadUsage(const std::string& error)
+{
+    std::fprintf(stderr, "quolen: %s\nUsage: quolen [OPTION]...  (quolen --help lists every option)\n",
+                 error.c_str());
+    return 2;
+}
+
 const char* versionText()
 {
     return "quolen 0.2.0";

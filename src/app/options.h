@@ -83,6 +83,10 @@ ParseResult parseOptions(int argc, char** argv, Options& options, std::string& e
 // The usage text, with every option and an example.
 void printUsage(std::FILE* stream);
 
+// Bad usage on standard error: the line naming the fault, then the usage
+// line pointing to --help. Returns the exit code, 2.
+int reportBadUsage(const std::string& error);
+
 // The version line.
 const char* versionText();
 

@@ -124,8 +124,7 @@ int runCheck(const Options& options)
     std::string error;
     const int exitCode = checkCharacters(options, report, error);
     if (exitCode == 2) {
-        std::fprintf(stderr, "quolen: %s\n", error.c_str());
-        return 2;
+        return reportBadUsage(error);
     }
     std::fputs(report.c_str(), stdout);
     if (problemList.dropped > 0) {

@@ -10,9 +10,7 @@ int runList(const Options& options)
 {
     std::string error;
     if (!mountSearchPath(options, error)) {
-        std::fprintf(stderr, "quolen: %s\n", error.c_str());
-        printUsage(stderr);
-        return 2;
+        return reportBadUsage(error);
     }
     std::printf("players:\n");
     for (const PlayerListing& player : listPlayers()) {

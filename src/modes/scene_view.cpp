@@ -44,8 +44,7 @@ int startSceneView(const Options& options)
     std::string error;
     resetSceneClock();
     if (setupScene(options, error) != SceneSetup::Ready) {
-        std::fprintf(stderr, "quolen: %s\n", error.c_str());
-        return 2;
+        return reportBadUsage(error);
     }
     startView = camera;
     applyLook(options);

@@ -160,13 +160,11 @@ int renderSheet(const Options& options)
     std::string error;
     resetSearchPath();
     if (!mountSearchPath(options, error)) {
-        std::fprintf(stderr, "quolen: %s\n", error.c_str());
-        return 2;
+        return reportBadUsage(error);
     }
     const std::vector<SheetCell> cells = sheetCells(options);
     if (cells.empty()) {
-        std::fprintf(stderr, "quolen: no players in the search path\n");
-        return 2;
+        return reportBadUsage("no players in the search path");
     }
     const int count = static_cast<int>(cells.size());
     const int columns =

@@ -19,9 +19,7 @@ int runWindow(const Options& options, int argc, char** argv, char** envp)
         // name ends the program with the usage.
         std::string error;
         if (setupScene(options, error) == SceneSetup::BadUsage) {
-            std::fprintf(stderr, "quolen: %s\n", error.c_str());
-            printUsage(stderr);
-            exitCode = 2;
+            exitCode = reportBadUsage(error);
         } else {
             exitCode = runViewer();
         }

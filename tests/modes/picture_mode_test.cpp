@@ -219,7 +219,7 @@ struct BadUsageCase {
     std::vector<std::string> arguments;
 };
 
-TEST_F(PictureModeTest, BadUsageExitsTwoWithOneLineAndWritesNothing)
+TEST_F(PictureModeTest, BadUsageExitsTwoWithTheFaultAndTheUsageAndWritesNothing)
 {
     std::filesystem::create_directory(directory + "/locked");
     chmod((directory + "/locked").c_str(), 0555);
@@ -237,13 +237,16 @@ TEST_F(PictureModeTest, BadUsageExitsTwoWithOneLineAndWritesNothing)
     for (const BadUsageCase& c : cases) {
         const ProgramRun run = runHeadless(c.arguments);
         EXPECT_EQ(run.exitCode, 2) << c.name;
-        EXPECT_EQ(lineCount(run.err), 1u) << c.name << ": " << run.err;
+        // The line naming the fault, then the usage line.
+        EXPECT_EQ(lineCount(run.err), 2u) << c.name << ": " << run.err;
+        EXPECT_EQ(run.err.rfind("quolen: ", 0), 0u) << c.name << ": " << run.err;
+        EXPECT_NE(run.err.find("\nUsage: quolen"), std::string::npos) << c.name << ": " << run.err;
         EXPECT_EQ(run.out, "") << c.name;
     }
     if (!root) {
         const ProgramRun run = runHeadless({"--output", "locked/a.png"});
         EXPECT_EQ(run.exitCode, 2);
-        EXPECT_EQ(lineCount(run.err), 1u) << run.err;
+        EXPECT_EQ(lineCount(run.err), 2u) << run.err;
     }
     EXPECT_EQ(pngFiles(), std::vector<std::string>{});
 }
