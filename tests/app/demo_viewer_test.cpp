@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/viewer_process.h"
@@ -326,11 +328,15 @@ TEST_F(DemoViewerTest, F2F3AndF5EachChangeTheCelLookAndBack)
 
 TEST_F(DemoViewerTest, LeftDragTurnsAndTiltsTheFigureAndCtrlWithTheLeftButtonResets)
 {
-    // The walk and the breath alone, a few frames apart.
+    // The walk and the breath alone, about 0.3 s of the animation clock
+    // apart (and at least two frames). Much further apart, the breath alone
+    // would change the upper body about as much as the turn below does.
     std::vector<Figure> still;
     for (const char* name : {"still-1", "still-2", "still-3"}) {
+        const auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
         still.push_back(look(name));
-        ASSERT_TRUE(viewer.waitForFrames(6));
+        ASSERT_TRUE(viewer.waitForFrames(2));
+        std::this_thread::sleep_until(next);
     }
     const int upperRows = (still[0].top + still[0].bottom) / 2;
     double animation = 0.0;
