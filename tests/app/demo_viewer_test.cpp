@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -95,9 +96,31 @@ double changed(const Figure& a, const Figure& b, int lastRow)
     return static_cast<double>(differing) / std::max(1, covered);
 }
 
-void pause(int milliseconds)
+// Mean brightness and mean saturation (max - min channel) of the figure's
+// pixels that are not outline.
+struct Shades {
+    double brightness = 0.0;
+    double saturation = 0.0;
+};
+
+Shades shadesOf(const Figure& figure)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    Shades shades;
+    int counted = 0;
+    for (size_t i = 0; i < figure.mask.size(); ++i) {
+        const unsigned char* rgb = &figure.rgb[3 * i];
+        if (!figure.mask[i] || isBlack(rgb)) {
+            continue;
+        }
+        shades.brightness += (rgb[0] + rgb[1] + rgb[2]) / 3.0;
+        shades.saturation += std::max({rgb[0], rgb[1], rgb[2]}) - std::min({rgb[0], rgb[1], rgb[2]});
+        ++counted;
+    }
+    if (counted > 0) {
+        shades.brightness /= counted;
+        shades.saturation /= counted;
+    }
+    return shades;
 }
 
 class DemoViewerTest : public ::testing::Test {
@@ -109,8 +132,8 @@ protected:
         const std::string maker = viewerBinary().substr(0, viewerBinary().size() - 6) + "make_demo_scene";
         ASSERT_EQ(std::system((maker + " " + directory + " > /dev/null").c_str()), 0);
         ASSERT_TRUE(viewer.start(directory));
-        ASSERT_FALSE(viewer.waitForWindow(30.0).empty()) << viewer.logText();
-        pause(1500);
+        ASSERT_FALSE(viewer.waitForWindow().empty()) << viewer.logText();
+        ASSERT_TRUE(viewer.waitForFrames(4)) << "the viewer draws frames";
     }
 
     // QUOLEN_KEEP_SHOTS keeps the folder with the screenshots for a look.
@@ -122,65 +145,58 @@ protected:
         }
     }
 
-    // Keys are polled once a frame: hold a key long enough to be seen.
-    void press(const std::string& key)
+    // Keys are sampled once a frame: each is held until a whole frame has
+    // seen it down, then up.
+    void press(const std::string& key) { ASSERT_TRUE(viewer.holdKey(key)) << key; }
+
+    // Runs an xdotool command, then waits for two frames so that the viewer
+    // has taken what it did.
+    void send(const std::string& arguments)
     {
-        viewer.xdotool("keydown --window " + viewer.window + " " + key);
-        pause(400);
-        viewer.xdotool("keyup --window " + viewer.window + " " + key);
-        pause(400);
+        ASSERT_TRUE(viewer.xdotool(arguments)) << "xdotool " << arguments;
+        ASSERT_TRUE(viewer.waitForFrames(2)) << "after xdotool " << arguments;
     }
 
-    // Drags with a mouse button from the window centre, in small steps so
-    // that each frame sees some movement.
-    void drag(int button, int stepX, int stepY, int steps)
+    // The frame delta of the caption, or 0 when it shows none.
+    double shownDelta()
     {
-        viewer.xdotool("mousemove --window " + viewer.window + " 320 240");
-        pause(200);
-        viewer.xdotool("mousedown " + std::to_string(button));
-        pause(300);
-        for (int i = 0; i < steps; ++i) {
-            viewer.xdotool("mousemove_relative -- " + std::to_string(stepX) + " " + std::to_string(stepY));
-            pause(60);
+        const std::string caption = viewer.caption();
+        const size_t dash = caption.find(" - ");
+        return dash == std::string::npos ? 0.0 : std::atof(caption.c_str() + dash + 3);
+    }
+
+    // Drags with a mouse button from the window centre, a step at a time,
+    // until about `amount` is reached. Each pixel moves the camera by
+    // `perPixel` x the delta of the frame that takes it, and frames take
+    // longer or shorter as the machine's load changes, so each step waits
+    // for the frames that take it and counts the largest delta they show:
+    // the drag never goes much beyond `amount`.
+    void drag(int button, int stepX, int stepY, double perPixel, double amount)
+    {
+        send("mousemove --window " + viewer.window + " 320 240");
+        send("mousedown " + std::to_string(button));
+        const double pixelsPerStep = std::abs(stepX) + std::abs(stepY);
+        double moved = 0.0;
+        for (int step = 0; step < 400 && moved < amount; ++step) {
+            ASSERT_TRUE(viewer.xdotool("mousemove_relative -- " + std::to_string(stepX) + " " + std::to_string(stepY)));
+            double delta = shownDelta();
+            for (int frame = 0; frame < 2; ++frame) {
+                ASSERT_TRUE(viewer.waitForFrames(1));
+                delta = std::max(delta, shownDelta());
+            }
+            moved += pixelsPerStep * perPixel * std::max(delta, 0.001);
         }
-        viewer.xdotool("mouseup " + std::to_string(button));
-        pause(500);
+        EXPECT_GE(moved, amount) << "the drag did not get there in 400 steps";
+        send("mouseup " + std::to_string(button));
     }
 
     // Ctrl held while a button is clicked resets what that button drags.
     void ctrlClick(int button)
     {
-        viewer.xdotool("keydown --window " + viewer.window + " Control_L");
-        pause(200);
-        viewer.xdotool("mousedown " + std::to_string(button));
-        pause(400);
-        viewer.xdotool("mouseup " + std::to_string(button));
-        pause(200);
-        viewer.xdotool("keyup --window " + viewer.window + " Control_L");
-        pause(500);
-    }
-
-    // The frame delta the caption shows, averaged over a few readings.
-    double captionDelta()
-    {
-        double sum = 0.0;
-        int readings = 0;
-        for (int i = 0; i < 6; ++i) {
-            const std::string caption = viewer.caption();
-            const size_t dash = caption.find(" - ");
-            if (dash != std::string::npos) {
-                sum += std::atof(caption.c_str() + dash + 3);
-                ++readings;
-            }
-            pause(100);
-        }
-        return readings > 0 ? sum / readings : 0.0;
-    }
-
-    int pixelsForDegrees(double degrees)
-    {
-        const double perPixel = 10.0 * std::max(captionDelta(), 0.01);
-        return std::clamp(static_cast<int>(degrees / perPixel + 0.5), 2, 80);
+        send("keydown --window " + viewer.window + " Control_L");
+        send("mousedown " + std::to_string(button));
+        send("mouseup " + std::to_string(button));
+        send("keyup --window " + viewer.window + " Control_L");
     }
 
     Figure look(const char* name)
@@ -194,9 +210,11 @@ protected:
         return figureOf(picture);
     }
 
+    // The key stays down until the viewer has ended (the X server is this
+    // test's own).
     void quitWith(const std::string& key)
     {
-        viewer.xdotool("keydown --window " + viewer.window + " " + key);
+        ASSERT_TRUE(viewer.xdotool("keydown --window " + viewer.window + " " + key));
         EXPECT_EQ(viewer.waitForExit(), 0);
         EXPECT_TRUE(viewer.waitForLogLine("killed video", 1.0)) << viewer.logText();
     }
@@ -267,25 +285,73 @@ TEST_F(DemoViewerTest, F4SwitchesToThePlainLookAndF1ShowsItsWireframe)
     quitWith("F9");
 }
 
+// What each of the other feature keys changes in the start-up (cel-shaded)
+// look, and the same key again brings the picture back.
+struct ToggleCase {
+    const char* key;
+    const char* change;
+    bool (*shows)(const Figure& before, const Figure& after);
+};
+
+const ToggleCase kToggleCases[] = {
+    {"F2", "lighting also lights the outlines: far fewer black pixels",
+     [](const Figure& before, const Figure& after) { return after.black * 4 < before.black * 3; }},
+    {"F3", "no skin textures: grey bands, brighter and without colour",
+     [](const Figure& before, const Figure& after) {
+         return shadesOf(after).saturation * 3 < shadesOf(before).saturation &&
+                shadesOf(after).brightness > shadesOf(before).brightness + 40;
+     }},
+    {"F5", "no shading ramp: the flat skin colours, brighter than the bands",
+     [](const Figure& before, const Figure& after) {
+         return shadesOf(after).brightness > shadesOf(before).brightness + 12;
+     }},
+};
+
+TEST_F(DemoViewerTest, F2F3AndF5EachChangeTheCelLookAndBack)
+{
+    for (const ToggleCase& c : kToggleCases) {
+        SCOPED_TRACE(std::string(c.key) + ": " + c.change);
+        const Figure before = look((std::string(c.key) + "-before").c_str());
+        press(c.key);
+        const Figure after = look((std::string(c.key) + "-on").c_str());
+        EXPECT_GT(after.area, before.area / 2) << "the figure is still there";
+        EXPECT_TRUE(c.shows(before, after))
+            << "black " << before.black << " -> " << after.black << ", brightness " << shadesOf(before).brightness
+            << " -> " << shadesOf(after).brightness << ", saturation " << shadesOf(before).saturation << " -> "
+            << shadesOf(after).saturation;
+        press(c.key);
+        const Figure back = look((std::string(c.key) + "-off").c_str());
+        EXPECT_FALSE(c.shows(before, back)) << "the same key again turns it off";
+    }
+    quitWith("Escape");
+}
+
 TEST_F(DemoViewerTest, LeftDragTurnsAndTiltsTheFigureAndCtrlWithTheLeftButtonResets)
 {
-    // The walk and the breath alone, over a second.
+    // The walk and the breath alone, about 0.3 s of the animation clock
+    // apart (and at least two frames). Much further apart, the breath alone
+    // would change the upper body about as much as the turn below does.
     std::vector<Figure> still;
     for (const char* name : {"still-1", "still-2", "still-3"}) {
+        const auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
         still.push_back(look(name));
-        pause(300);
+        ASSERT_TRUE(viewer.waitForFrames(2));
+        std::this_thread::sleep_until(next);
     }
     const int upperRows = (still[0].top + still[0].bottom) / 2;
     double animation = 0.0;
+    double walk = 0.0;
     for (size_t i = 1; i < still.size(); ++i) {
         animation = std::max(animation, changed(still[0], still[i], upperRows));
+        walk = std::max(walk, changed(still[0], still[i], 480));
     }
+    std::cout << "[ measured ] animation alone changes " << walk << " of the figure, " << animation
+              << " of its upper half\n";
+    EXPECT_GT(walk, 0.03) << "the figure walks";
 
-    // A pixel of drag turns the view by 10 x frameDelta degrees, so on a
-    // slow or busy machine a fixed drag may turn it a whole circle. The
-    // caption tells the frame time: drag by one pixel a frame for about a
+    // A pixel of drag turns the view by 10 x frameDelta degrees: about a
     // third of a turn.
-    drag(1, 1, 0, pixelsForDegrees(120.0));
+    drag(1, 1, 0, 10.0, 120.0);
     const Figure turned = look("turned");
     double turn = 1.0;
     for (const Figure& reference : still) {
@@ -295,7 +361,7 @@ TEST_F(DemoViewerTest, LeftDragTurnsAndTiltsTheFigureAndCtrlWithTheLeftButtonRes
 
     // Dragging up tilts the view down until it looks straight down, where
     // the figure at the origin lies out of sight below the view.
-    drag(1, 0, -20, 15);
+    drag(1, 0, -5, 1.0, 60.0);
     const Figure fromAbove = look("from-above");
     EXPECT_LT(fromAbove.area, still[0].area / 4);
 
@@ -316,8 +382,7 @@ TEST_F(DemoViewerTest, RightDragZoomsCtrlResetsAndTheWheelLeavesTheView)
     const Figure start = look("start");
     // A pixel of drag moves the camera by half the frame delta: drag from
     // distance 10 to about 20, short of where the far plane cuts the figure.
-    const int pixels = std::clamp(static_cast<int>(10.0 / (std::max(captionDelta(), 0.01) / 2.0)), 4, 400);
-    drag(3, 0, std::max(1, pixels / 10), 10);
+    drag(3, 0, 2, 0.5, 10.0);
     const Figure away = look("away");
     EXPECT_GT(away.area, 0) << "still in view";
     EXPECT_LT(away.height() * 10, start.height() * 9) << "dragging down moves the camera away";
@@ -329,9 +394,8 @@ TEST_F(DemoViewerTest, RightDragZoomsCtrlResetsAndTheWheelLeavesTheView)
     EXPECT_NEAR(back.area, start.area, start.area / 5);
 
     // The wheel is recorded, but no control uses it: the view stays.
-    viewer.xdotool("click --repeat 3 --delay 100 4");
-    viewer.xdotool("click --repeat 3 --delay 100 5");
-    pause(500);
+    send("click --repeat 3 --delay 100 4");
+    send("click --repeat 3 --delay 100 5");
     const Figure afterWheel = look("wheel");
     EXPECT_NEAR(afterWheel.top, back.top, 12);
     EXPECT_NEAR(afterWheel.area, back.area, start.area / 5);

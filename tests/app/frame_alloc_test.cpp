@@ -1,12 +1,23 @@
 // The frame loop allocates nothing per pass: counted through the global
-// allocation functions while real passes run on the SDL platform.
+// allocation functions while real passes run on the SDL platform, with no
+// scene, with the demo scene, and with a real character of openarena-data.
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
+#include <string>
 
 #include "app/frame_loop.h"
+#include "app/scene.h"
 #include "input/animation_controls.h"
+#include "player/anim_config.h"
+#include "player/player.h"
+#include "player/scene_records.h"
 #include "support/gl_test_context.h"
+#include "support/log_capture.h"
+#include "support/openarena.h"
+#include "support/scratch_dir.h"
+#include "support/scripted_fixture.h"
 
 namespace {
 std::atomic<bool> counting{false};
@@ -87,6 +98,22 @@ void operator delete[](void* memory, const std::nothrow_t&) noexcept
 
 namespace {
 
+// Allocations made while `passes` frames run, after a few passes that may
+// still set things up.
+int allocationsOver(int passes)
+{
+    for (int pass = 0; pass < 10; ++pass) {
+        frameStep();
+    }
+    allocations = 0;
+    counting = true;
+    for (int pass = 0; pass < passes; ++pass) {
+        frameStep();
+    }
+    counting = false;
+    return allocations.load();
+}
+
 using FrameAllocationTest = GlTest;
 
 TEST_F(FrameAllocationTest, PassesAllocateNothing)
@@ -94,13 +121,89 @@ TEST_F(FrameAllocationTest, PassesAllocateNothing)
     for (int pass = 0; pass < 10; ++pass) {
         ASSERT_EQ(frameStep(), 1);
     }
-    allocations = 0;
-    counting = true;
-    for (int pass = 0; pass < 200; ++pass) {
-        frameStep();
+    EXPECT_EQ(allocationsOver(200), 0);
+}
+
+// The frames that draw a character: meshes, tags, animation, textures.
+class LoadedFrameAllocationTest : public GlTest {
+protected:
+    void SetUp() override
+    {
+        resetProgramState();
+        GlTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        ASSERT_FALSE(scratch.path().empty());
+        previousDir = std::filesystem::current_path();
+        std::filesystem::current_path(scratch.path());
     }
-    counting = false;
-    EXPECT_EQ(allocations.load(), 0);
+
+    void TearDown() override
+    {
+        if (!previousDir.empty()) {
+            std::filesystem::current_path(previousDir);
+        }
+        GlTest::TearDown();
+        resetProgramState();
+    }
+
+    // Runs frames until the legs have moved on by a few frames of their
+    // animation, so the counted passes surely animate and draw the figure;
+    // the allocations made meanwhile.
+    int allocationsWhileAnimating()
+    {
+        const int startFrame = players[1].lower.currentFrame;
+        int changes = 0;
+        int previous = startFrame;
+        int allocationCount = 0;
+        for (int round = 0; round < 200 && changes < 3; ++round) {
+            allocationCount += allocationsOver(20);
+            if (players[1].lower.currentFrame != previous) {
+                previous = players[1].lower.currentFrame;
+                ++changes;
+            }
+        }
+        EXPECT_GE(changes, 3) << "the legs never moved on: the frames did not animate the figure";
+        return allocationCount;
+    }
+
+    ScratchFolder scratch;
+    std::filesystem::path previousDir;
+};
+
+TEST_F(LoadedFrameAllocationTest, DemoScenePassesAllocateNothing)
+{
+    const std::string maker = std::string(QUOLEN_BINARY_DIR) + "/make_demo_scene";
+    ASSERT_EQ(std::system((maker + " . > /dev/null").c_str()), 0);
+    {
+        LogCapture quiet;
+        ASSERT_EQ(initGame(), 1);
+        ASSERT_EQ(restartVideo(), 1);
+    }
+    ASSERT_FALSE(players[1].lower.meshes.empty());
+    ASSERT_FALSE(players[1].upper.meshes.empty());
+    ASSERT_FALSE(weaponModel.meshes.empty());
+    EXPECT_EQ(allocationsWhileAnimating(), 0);
+}
+
+TEST_F(LoadedFrameAllocationTest, OpenArenaPlayerPassesAllocateNothing)
+{
+    // The sorceress, the largest character of the package, in her "red"
+    // skin set.
+    const std::string archive = std::string(kOpenArenaPackage) + "/pak0.pk3";
+    ASSERT_TRUE(std::filesystem::exists(archive))
+        << "the real-file tests need Debian's openarena-data package (" << kOpenArenaPackage << ")";
+    ASSERT_EQ(std::system(("unzip -qq -j '" + archive + "' 'models/players/sorceress/*' -d sorceress > /dev/null 2>&1").c_str()),
+              0);
+    {
+        LogCapture quiet;
+        ASSERT_EQ(loadPlayer(players[1], "sorceress", "red"), 1);
+    }
+    setAnimation(players[1], LEGS_WALK);
+    ASSERT_FALSE(players[1].lower.meshes.empty());
+    ASSERT_FALSE(players[1].upper.meshes.empty());
+    EXPECT_EQ(allocationsWhileAnimating(), 0);
 }
 
 TEST_F(FrameAllocationTest, PassesWithTheInfoPanelAllocateNothing)

@@ -201,24 +201,55 @@ TEST_F(SceneTest, VideoStartUploadsEveryRegisteredTextureInSlotOrder)
     killGLWindow();
 }
 
+// The texture slot of a part's first mesh, or -1 when it has none.
+int firstMeshTexture(const Md3Model& model)
+{
+    return model.meshes.empty() ? -1 : model.meshes[0].textureIndex;
+}
+
 TEST_F(SceneTest, AnyOneMissingFileStillGivesARunningProgram)
 {
     struct MissingCase {
         const char* file;
-        std::vector<std::string> lines;  // what shows the loss, in order
+        std::vector<std::string> lines;   // what shows the loss, in order
+        std::vector<std::string> absent;  // lines of the whole scene that the loss takes away
+        void (*changes)();                // what else the loss changes in the scene
     };
     const MissingCase cases[] = {
-        {"blank.tga", {"[tga] texture blank.tga not loaded", "^1unable to load file blank.tga"}},
-        {"1d.tga", {"[tga] texture 1d.tga not loaded", "^1unable to load file 1d.tga"}},
-        {"sonic\\lower.md3", {"loading skin file sonic\\lower_sonic.skin ....\n"}},
-        {"sonic\\upper_sonic.skin", {"loading skin file sonic\\upper_sonic.skin ....\n",
-                                     "loading skin file sonic\\head_sonic.skin ....\n"}},
-        {"sonic\\animation.cfg", {"loading anim file sonic\\animation.cfg ....\n"}},
-        {"sonic\\torso.tga", {"[tga] texture sonic\\torso.tga not loaded", "^1unable to load file sonic\\torso.tga",
-                              "failed: texture for u_torso mesh (sonic\\torso.tga) loaded"}},
-        {"plasma\\plasma.md3", {"md3 model loaded"}},
-        {"plasma\\plasma_glo.tga", {"[tga] texture plasma\\plasma_glo.tga not loaded",
-                                    "^1unable to load file plasma\\plasma_glo.tga"}},
+        {"blank.tga", {"[tga] texture blank.tga not loaded", "^1unable to load file blank.tga"},
+         {"texture blank.tga loaded"}, [] {}},
+        {"1d.tga", {"[tga] texture 1d.tga not loaded", "^1unable to load file 1d.tga"}, {"texture 1d.tga loaded"},
+         [] {}},
+        {"sonic\\lower.md3", {}, {},
+         [] {
+             EXPECT_TRUE(players[1].lower.meshes.empty()) << "no legs to draw";
+             EXPECT_TRUE(players[1].lower.frames.empty());
+             EXPECT_FALSE(players[1].upper.meshes.empty()) << "the torso still loads";
+         }},
+        {"sonic\\upper_sonic.skin", {}, {"texture sonic\\torso.tga loaded"},
+         [] {
+             EXPECT_EQ(firstMeshTexture(players[1].upper), 0) << "the torso keeps no texture";
+             EXPECT_NE(firstMeshTexture(players[1].lower), 0) << "the legs keep theirs";
+         }},
+        {"sonic\\animation.cfg", {}, {},
+         [] {
+             // No table: every selection gives the empty range.
+             EXPECT_EQ(players[1].upper.startFrame, 0);
+             EXPECT_EQ(players[1].upper.endFrame, 0);
+             EXPECT_EQ(players[1].upper.fps, 0);
+             EXPECT_EQ(players[1].lower.startFrame, 0);
+             EXPECT_EQ(players[1].lower.endFrame, 0);
+             EXPECT_EQ(players[1].lower.fps, 0);
+         }},
+        {"sonic\\torso.tga",
+         {"[tga] texture sonic\\torso.tga not loaded", "^1unable to load file sonic\\torso.tga",
+          "failed: texture for u_torso mesh (sonic\\torso.tga) loaded"},
+         {"texture sonic\\torso.tga loaded"}, [] {}},
+        {"plasma\\plasma.md3", {}, {"mesh 0: w_plasma01", "mesh w_plasma01 set to texture 20"},
+         [] { EXPECT_TRUE(weaponModel.meshes.empty()) << "no weapon to draw"; }},
+        {"plasma\\plasma_glo.tga",
+         {"[tga] texture plasma\\plasma_glo.tga not loaded", "^1unable to load file plasma\\plasma_glo.tga"},
+         {"texture plasma\\plasma_glo.tga loaded"}, [] {}},
     };
     for (const MissingCase& missing : cases) {
         SCOPED_TRACE(missing.file);
@@ -235,6 +266,10 @@ TEST_F(SceneTest, AnyOneMissingFileStillGivesARunningProgram)
         LogCapture log;
         EXPECT_EQ(quolenMain(0, nullptr, nullptr), 0);
         EXPECT_TRUE(log.containsInOrder(missing.lines)) << log.joined();
+        for (const std::string& line : missing.absent) {
+            EXPECT_FALSE(log.contains(line)) << line << "\n" << log.joined();
+        }
+        missing.changes();
         EXPECT_TRUE(log.containsInOrder({"---quolen---", "md3 model loaded", "video restarted", "killed video"}))
             << log.joined();
         EXPECT_EQ(fresh.swapCount, 3);

@@ -3,8 +3,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <regex>
-#include <set>
+#include <sstream>
 #include <thread>
 
 #include "support/log_capture.h"
@@ -52,20 +53,17 @@ protected:
 TEST_F(ViewerProcessTest, StartsInAnEmptyFolderShowsTheCaptionAndQuitsOnEscape)
 {
     const std::regex captionPattern(R"(\d+ fps - \d+\.\d{4} delta)");
-    std::set<std::string> captions;
-    for (int i = 0; i < 15; ++i) {
+    for (int frame = 0; frame < 5; ++frame) {
         const std::string caption = viewer.caption();
         EXPECT_TRUE(std::regex_match(caption, captionPattern)) << caption;
-        captions.insert(caption);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        ASSERT_TRUE(viewer.waitForFrames(1)) << "the caption follows the frames; it stays " << caption;
     }
-    EXPECT_GE(captions.size(), 2u) << "the caption follows the frames";
     ASSERT_EQ(viewer.onDisplay("xdotool getwindowgeometry " + viewer.window + " | grep Geometry"),
               "  Geometry: 640x480");
 
-    // A press and release: a key left down would stay down for every other
-    // program on the display. The release may find the window gone already.
-    viewer.xdotool("key --window " + viewer.window + " Escape");
+    // The key stays down until the program has seen it and ended: the X
+    // server is this test's own, so no other program sees it held.
+    ASSERT_TRUE(viewer.xdotool("keydown --window " + viewer.window + " Escape"));
     EXPECT_EQ(viewer.waitForExit(), 0);
     const std::vector<std::string> lines = normalised(viewer.logLines());
     std::vector<std::string> expected = kVideoStart;
@@ -85,7 +83,7 @@ TEST_F(ViewerProcessTest, CloseRequestPostsQuitAndEndsTheSameWay)
 
 TEST_F(ViewerProcessTest, F9Quits)
 {
-    viewer.xdotool("key --window " + viewer.window + " F9");
+    ASSERT_TRUE(viewer.xdotool("keydown --window " + viewer.window + " F9"));
     EXPECT_EQ(viewer.waitForExit(), 0);
     EXPECT_TRUE(linesInOrder(viewer.logLines(), {"video restarted", "killed video"})) << viewer.logText();
 }
@@ -118,6 +116,45 @@ TEST(ViewerWithoutOpenGL, FailsAtThePixelFormatAndExitsWithZero)
     EXPECT_EQ(logged, expected) << viewer.logText();
     viewer.stop();
     std::filesystem::remove_all(directory);
+}
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// No display at all, and SDL held to X11 (as on a desktop) so that it cannot
+// fall back to an offscreen context: the video cannot start, which the
+// program says on stderr and in its log, and it still ends with 0.
+TEST(ViewerWithoutDisplay, SaysVideoFailedToStartAndExitsZero)
+{
+    const std::string directory = makeTempDirectory("no-display");
+    ASSERT_FALSE(directory.empty());
+    const std::string status = commandOutput("cd '" + directory +
+                                             "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 timeout 60 " +
+                                             viewerBinary() + " > out.log 2> err.log; echo $?");
+    const std::string log = readText(directory + "/out.log");
+    const std::string errors = readText(directory + "/err.log");
+    std::filesystem::remove_all(directory);
+
+    EXPECT_EQ(status, "0") << log << errors;
+    EXPECT_TRUE(linesInOrder(linesOf(log), {"starting vid...", "video failed to start"})) << log;
+    EXPECT_EQ(log.find("video restarted\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("killed video"), std::string::npos) << "no frame loop without video";
+    EXPECT_NE(errors.find("quolen: cannot start the video subsystem: "), std::string::npos) << errors;
 }
 
 }  // namespace

@@ -91,9 +91,11 @@ constexpr TiltCase kTiltCases[] = {
 TEST_F(OrbitCamera, TiltIsLimitedToLevelAndStraightDown)
 {
     for (const TiltCase& c : kTiltCases) {
+        // Dragged there from a pitch of 7, so a pitch that the update held
+        // back or left alone shows.
         resetCamera();
-        camera.pitch = c.pitch;
-        update({});
+        camera.pitch = 7.0f;
+        update({.left = true, .dy = static_cast<int32_t>(c.pitch - 7.0f)});
         EXPECT_FLOAT_EQ(camera.rotX, c.rotX) << "pitch " << c.pitch;
         EXPECT_FLOAT_EQ(camera.pitch, c.pitch) << "the pitch itself is not limited";
     }

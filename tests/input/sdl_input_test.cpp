@@ -27,11 +27,11 @@ namespace {
 using xsession::Clock;
 using namespace std::chrono_literals;
 
-void runXdotool(const std::string& arguments)
+// False when xdotool fails (then no key or button moved).
+bool runXdotool(const std::string& arguments)
 {
     const std::string command = "timeout 10 xdotool " + arguments + " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    (void)status;  // a failed press shows as a key that never goes down
+    return std::system(command.c_str()) == 0;
 }
 
 // Takes every pending message, so SDL reads what the X server sent.
@@ -47,10 +47,11 @@ bool isDown(int virtualKey)
     return (platform().getAsyncKeyState(virtualKey) & 0x8000) != 0;
 }
 
-// Pumps until the key reaches the wanted state, or two seconds pass.
+// Pumps until the key reaches the wanted state; false after a generous
+// deadline (a busy machine may take seconds to deliver an event).
 bool waitForKey(int virtualKey, bool down)
 {
-    const auto deadline = Clock::now() + 2s;
+    const auto deadline = Clock::now() + 30s;
     do {
         pumpMessages();
         if (isDown(virtualKey) == down) {
@@ -83,11 +84,13 @@ protected:
         window = std::to_string(info.info.x11.window);
         // Let the start-up window events (map, focus) pass first: a focus
         // change makes SDL take the keyboard state afresh.
-        const auto settle = Clock::now() + 300ms;
-        while (Clock::now() < settle) {
+        const auto deadline = Clock::now() + 30s;
+        while (SDL_GetKeyboardFocus() != static_cast<SDL_Window*>(hWnd) && Clock::now() < deadline) {
             pumpMessages();
             std::this_thread::sleep_for(10ms);
         }
+        ASSERT_EQ(SDL_GetKeyboardFocus(), static_cast<SDL_Window*>(hWnd)) << "the window never got the keyboard focus";
+        pumpMessages();
     }
 
     void TearDown() override
@@ -151,13 +154,13 @@ constexpr KeyCase kKeyCases[] = {
 TEST_F(SdlInput, KeysPressedInTheWindowShowByVirtualKeyCode)
 {
     for (const KeyCase& c : kKeyCases) {
-        runXdotool("keydown --window " + window + " " + c.keysym);
+        ASSERT_TRUE(runXdotool("keydown --window " + window + " " + c.keysym)) << c.keysym;
         const bool wentDown = waitForKey(c.virtualKey, true);
         if (wentDown && c.slot >= 0) {
             sampleInput();
             EXPECT_EQ(keys[c.slot], 0x80) << c.keysym << " in slot " << c.slot;
         }
-        runXdotool("keyup --window " + window + " " + c.keysym);
+        ASSERT_TRUE(runXdotool("keyup --window " + window + " " + c.keysym)) << c.keysym;
         const bool wentUp = waitForKey(c.virtualKey, false);
         EXPECT_TRUE(wentDown) << c.keysym << " never showed as virtual key " << c.virtualKey;
         EXPECT_TRUE(wentUp) << c.keysym << " stayed down";
@@ -175,11 +178,11 @@ constexpr ButtonCase kButtonCases[] = {
 
 TEST_F(SdlInput, MouseButtonsShowByVirtualKeyCode)
 {
-    runXdotool("mousemove --window " + window + " 20 20");
+    ASSERT_TRUE(runXdotool("mousemove --window " + window + " 20 20"));
     for (const ButtonCase& c : kButtonCases) {
-        runXdotool(std::string("mousedown ") + c.button);
+        ASSERT_TRUE(runXdotool(std::string("mousedown ") + c.button)) << c.button;
         const bool wentDown = waitForKey(c.virtualKey, true);
-        runXdotool(std::string("mouseup ") + c.button);
+        ASSERT_TRUE(runXdotool(std::string("mouseup ") + c.button)) << c.button;
         const bool wentUp = waitForKey(c.virtualKey, false);
         EXPECT_TRUE(wentDown) << "button " << c.button << " never showed as virtual key " << c.virtualKey;
         EXPECT_TRUE(wentUp) << "button " << c.button << " stayed down";
@@ -188,19 +191,19 @@ TEST_F(SdlInput, MouseButtonsShowByVirtualKeyCode)
 
 TEST_F(SdlInput, LeftButtonHeldInTheWindowCapturesTheCursor)
 {
-    runXdotool("mousemove --window " + window + " 600 50");
-    runXdotool("mousedown 1");
+    ASSERT_TRUE(runXdotool("mousemove --window " + window + " 600 50"));
+    ASSERT_TRUE(runXdotool("mousedown 1"));
     ASSERT_TRUE(waitForKey(VK_LBUTTON, true));
     sampleInput();  // the press: the cursor goes to the centre
-    runXdotool("mousemove --window " + window + " 332 235");
-    const auto deadline = Clock::now() + 2s;
+    ASSERT_TRUE(runXdotool("mousemove --window " + window + " 332 235"));
+    const auto deadline = Clock::now() + 30s;
     while (mouseDeltaX == 0 && Clock::now() < deadline) {
         pumpMessages();
         sampleInput();
         std::this_thread::sleep_for(10ms);
     }
-    runXdotool("mouseup 1");
-    waitForKey(VK_LBUTTON, false);
+    EXPECT_TRUE(runXdotool("mouseup 1"));
+    EXPECT_TRUE(waitForKey(VK_LBUTTON, false));
     EXPECT_EQ(mouseDeltaX, 12);
     EXPECT_EQ(mouseDeltaY, -5);
 }

@@ -55,7 +55,7 @@ protected:
 
         ASSERT_TRUE(viewer.start({std::string(QUOLEN_BINARY_DIR) + "/quolen"}, {"DISPLAY=" + display},
                                  workDir.string(), logPath().string()));
-        const auto deadline = Clock::now() + 15s;
+        const auto deadline = Clock::now() + 60s;
         while (window.empty() && Clock::now() < deadline) {
             std::this_thread::sleep_for(100ms);
             std::istringstream found(xdotool("search --name 'fps - '"));
@@ -98,6 +98,13 @@ protected:
         return output;
     }
 
+    // Runs xdotool on this display; false when it fails.
+    bool xdotoolSucceeds(const std::string& arguments) const
+    {
+        const std::string command = "DISPLAY=" + display + " timeout 10 xdotool " + arguments + " >/dev/null 2>&1";
+        return std::system(command.c_str()) == 0;
+    }
+
     Point cursor() const
     {
         Point p;
@@ -112,8 +119,28 @@ protected:
         return p;
     }
 
+    // Waits until the caption has changed `changes` times: after two changes
+    // the viewer has run a whole frame (and read the cursor) since the call.
+    bool waitForFrames(int changes) const
+    {
+        const auto deadline = Clock::now() + 60s;
+        std::string last = xdotool("getwindowname " + window);
+        for (int seen = 0; seen < changes;) {
+            if (Clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(5ms);
+            const std::string now = xdotool("getwindowname " + window);
+            if (!now.empty() && now != last) {
+                ++seen;
+                last = now;
+            }
+        }
+        return true;
+    }
+
     // Polls until the cursor is at `where`, or the timeout passes.
-    bool cursorReaches(Point where, std::chrono::milliseconds timeout = 5000ms) const
+    bool cursorReaches(Point where, std::chrono::milliseconds timeout = 30000ms) const
     {
         const auto deadline = Clock::now() + timeout;
         do {
@@ -135,13 +162,22 @@ protected:
     // that lands between the two is undone, so the move is repeated.
     bool placeCursor(Point where) const
     {
-        for (int attempt = 0; attempt < 20; ++attempt) {
+        const auto deadline = Clock::now() + 60s;
+        do {
             xdotool("mousemove " + std::to_string(where.x) + " " + std::to_string(where.y));
-            if (cursorReaches(where, 100ms)) {
+            if (cursorReaches(where, 500ms)) {
                 return true;
             }
-        }
+        } while (Clock::now() < deadline);
         return false;
+    }
+
+    // The cursor is at `where` and stays there while the viewer runs two
+    // whole frames.
+    void expectCursorStays(Point where) const
+    {
+        ASSERT_TRUE(waitForFrames(2));
+        EXPECT_EQ(cursor(), where);
     }
 
     std::filesystem::path workDir;
@@ -162,12 +198,11 @@ TEST_F(ViewerUnderXvfb, HeldButtonKeepsTheCursorAtTheClientCentre)
         // No button: the cursor stays where it is put.
         const Point free{windowOrigin.x + 100, windowOrigin.y + 100};
         ASSERT_TRUE(placeCursor(free));
-        std::this_thread::sleep_for(300ms);
-        EXPECT_EQ(cursor(), free);
+        expectCursorStays(free);
 
         // The press brings the cursor to the centre, and every move inside
         // the client area is taken back there.
-        xdotool(std::string("mousedown ") + button);
+        ASSERT_TRUE(xdotoolSucceeds(std::string("mousedown ") + button));
         EXPECT_TRUE(cursorReaches(centre)) << "cursor at " << cursor();
         moveInWindow(400, 300);
         EXPECT_TRUE(cursorReaches(centre)) << "cursor at " << cursor();
@@ -177,15 +212,13 @@ TEST_F(ViewerUnderXvfb, HeldButtonKeepsTheCursorAtTheClientCentre)
         // Outside the client area the cursor is left alone.
         const Point outside{windowOrigin.x + 700, windowOrigin.y + 600};
         ASSERT_TRUE(placeCursor(outside)) << "cursor at " << cursor();
-        std::this_thread::sleep_for(300ms);
-        EXPECT_EQ(cursor(), outside);
+        expectCursorStays(outside);
 
         // Released: the cursor is free again.
-        xdotool(std::string("mouseup ") + button);
+        ASSERT_TRUE(xdotoolSucceeds(std::string("mouseup ") + button));
         const Point released{windowOrigin.x + 200, windowOrigin.y + 150};
         ASSERT_TRUE(placeCursor(released)) << "cursor at " << cursor();
-        std::this_thread::sleep_for(300ms);
-        EXPECT_EQ(cursor(), released);
+        expectCursorStays(released);
     }
 
     EXPECT_FALSE(viewer.waitForExit(0ms).has_value()) << "the viewer ended during the drag";
@@ -193,8 +226,10 @@ TEST_F(ViewerUnderXvfb, HeldButtonKeepsTheCursorAtTheClientCentre)
 
 TEST_F(ViewerUnderXvfb, EscapeEndsTheViewerWithExitCodeZero)
 {
-    xdotool("key --window " + window + " Escape");
-    const std::optional<int> status = viewer.waitForExit(10s);
+    // Held until the viewer ends: a tap shorter than a frame may fall
+    // between two of its samples. The X server is this test's own.
+    ASSERT_TRUE(xdotoolSucceeds("keydown --window " + window + " Escape"));
+    const std::optional<int> status = viewer.waitForExit(60s);
     ASSERT_TRUE(status.has_value()) << "the viewer did not end; log:\n" << readFile(logPath());
     ASSERT_TRUE(WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 0);

@@ -14,6 +14,7 @@
 #include "md3/md3_model.h"
 #include "md3/md3_writer.h"
 #include "support/log_capture.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -115,8 +116,8 @@ class Md3Load : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = std::string(QUOLEN_BINARY_DIR) + "/test_data/md3_load";
-        std::filesystem::create_directories(dir);
+        ASSERT_FALSE(scratch.path().empty());
+        dir = scratch.path();
     }
 
     std::string writeFile(const std::string& name, const std::vector<uint8_t>& bytes) const
@@ -131,6 +132,7 @@ protected:
         return path;
     }
 
+    ScratchFolder scratch;
     std::string dir;
 };
 

@@ -165,6 +165,14 @@ TEST_F(FrameRendererTest, CelFrameWithRampClearShowsTheSkinEvenWithTexturingOff)
     useRamp();
     useSkin(kGrey);
     players[1].lower = bandQuadsModel();
+    // A frame with the ramp first, so a flag remembered from an earlier
+    // frame rather than this one's would show at the end. Its ramp binding
+    // is taken away again: the frame under test must not set it up.
+    renderToggles.shadingRamp = 1;
+    renderFrame();
+    glActiveTextureARB(GL_TEXTURE1_ARB);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTextureARB(GL_TEXTURE0_ARB);
     renderToggles.shadingRamp = 0;
     renderToggles.texturing = 0;
 

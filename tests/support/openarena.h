@@ -10,7 +10,8 @@ constexpr const char* kOpenArenaPackage = "/usr/share/games/openarena/baseoa";
 
 // Extracts the files matching `pattern` (case-insensitive) of every archive
 // into build/openarena/<folder>/<archive>/, once; later runs reuse them.
-// The root folder, or "" when the extraction failed.
+// The root folder, or "" when an archive could not be extracted (nothing is
+// kept then, so the next run tries again).
 std::string extractOpenArena(const std::string& folder, const std::string& pattern);
 
 // Every regular file below root whose extension is `extension` (lower case,

@@ -15,6 +15,37 @@
 #include "md3/md3_model.h"
 #include "textures/texture_registry.h"
 
+// A fresh empty directory under the system's temp directory for one test,
+// removed with everything in it when the object goes away. Tests that run
+// side by side never share a file.
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quolen_test_XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) {
+            folder = pattern;
+        }
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        if (!folder.empty()) {
+            std::filesystem::remove_all(folder, ignored);
+        }
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    // Empty when the directory could not be made.
+    const std::string& path() const { return folder; }
+    // A file name inside the folder.
+    std::string file(const std::string& name) const { return folder + "/" + name; }
+
+private:
+    std::string folder;
+};
+
 // Runs each test in a fresh directory under the system's temp directory, so
 // program paths such as "d\\body.tga" resolve inside it; the texture
 // registry starts empty.

@@ -114,6 +114,31 @@ std::string ViewerProcess::caption() const
     return onDisplay("xdotool getwindowname " + window + " 2>/dev/null");
 }
 
+bool ViewerProcess::waitForFrames(int changes, double timeoutSeconds)
+{
+    const auto started = std::chrono::steady_clock::now();
+    std::string last = caption();
+    int seen = 0;
+    while (seen < changes) {
+        if (secondsSince(started) > timeoutSeconds) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const std::string now = caption();
+        if (!now.empty() && now != last) {
+            ++seen;
+            last = now;
+        }
+    }
+    return true;
+}
+
+bool ViewerProcess::holdKey(const std::string& key)
+{
+    return xdotool("keydown --window " + window + " " + key) && waitForFrames(2) &&
+           xdotool("keyup --window " + window + " " + key) && waitForFrames(2);
+}
+
 bool ViewerProcess::xdotool(const std::string& arguments) const
 {
     return std::system(("DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;

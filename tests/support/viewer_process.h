@@ -28,17 +28,25 @@ public:
     bool start(const std::string& directory, const std::vector<std::string>& extraEnvironment = {},
                const std::vector<std::string>& serverArguments = {});
     // Waits for the window whose caption is the frame-rate text; its X id, or "".
-    std::string waitForWindow(double timeoutSeconds = 20.0);
+    std::string waitForWindow(double timeoutSeconds = 60.0);
     // Waits until the log holds `line`.
-    bool waitForLogLine(const std::string& line, double timeoutSeconds = 20.0);
+    bool waitForLogLine(const std::string& line, double timeoutSeconds = 60.0);
     std::string caption() const;
+    // Waits until the caption has changed `changes` times: each change is a
+    // frame that ended after the wait began, so after two changes a whole
+    // frame has run (and sampled the input) since the call. False on timeout.
+    bool waitForFrames(int changes, double timeoutSeconds = 60.0);
+    // Holds a key down until the program has run a whole frame with it down,
+    // then holds it up the same way: the program samples the keys once a
+    // frame, and a tap shorter than a frame may fall between two samples.
+    bool holdKey(const std::string& key);
     // Runs an xdotool command ("key --window W Escape") on the program's
     // display; false when it fails.
     bool xdotool(const std::string& arguments) const;
     // Output of a command run on the program's display.
     std::string onDisplay(const std::string& command) const;
     // Waits for the program to end; its exit code, or -1 on timeout or signal.
-    int waitForExit(double timeoutSeconds = 20.0);
+    int waitForExit(double timeoutSeconds = 60.0);
     std::vector<std::string> logLines() const;
     std::string logText() const;
     // Sends the window a close request like a window manager's (WM_DELETE_WINDOW).

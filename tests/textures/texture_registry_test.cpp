@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/log_capture.h"
+#include "support/scratch_dir.h"
 #include "textures/texture_registry.h"
 #include "textures/tga_writer.h"
 
@@ -17,9 +18,9 @@ protected:
     void SetUp() override
     {
         resetTextureRegistry();
-        dir = std::string(QUOLEN_BINARY_DIR) + "/test_data/registry";
-        std::filesystem::create_directories(dir);
-        image = dir + "/red.tga";
+        ASSERT_FALSE(scratch.path().empty());
+        dir = scratch.path();
+        image = scratch.file("red.tga");
         const uint8_t red[4] = {255, 0, 0, 255};
         ASSERT_EQ(writeTgaFile(image.c_str(), 1, 1, red, 2, 24), 1);
     }
@@ -38,6 +39,7 @@ protected:
         return std::string(1, static_cast<char>(slot + kTextureSlots)) + rest;
     }
 
+    ScratchFolder scratch;
     std::string dir;
     std::string image;
 };

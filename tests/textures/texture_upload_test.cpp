@@ -12,6 +12,7 @@
 #include "platform/scripted_platform.h"
 #include "support/gl_test_context.h"
 #include "support/log_capture.h"
+#include "support/scratch_dir.h"
 #include "textures/texture_registry.h"
 #include "textures/tga_writer.h"
 #include "video/window.h"
@@ -30,9 +31,8 @@ protected:
     {
         GlTest::SetUp();
         resetTextureRegistry();
-        const std::string dir = std::string(QUOLEN_BINARY_DIR) + "/test_data/upload";
-        std::filesystem::create_directories(dir);
-        path = dir + "/picture.tga";
+        ASSERT_FALSE(scratch.path().empty());
+        path = scratch.file("picture.tga");
         ASSERT_EQ(writeTgaFile(path.c_str(), 3, 2, kPicture.data(), 10, 32), 1);
     }
     void TearDown() override
@@ -52,6 +52,7 @@ protected:
         return pixels;
     }
 
+    ScratchFolder scratch;
     std::string path;
 };
 

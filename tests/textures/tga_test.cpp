@@ -14,6 +14,7 @@
 #include <GL/gl.h>
 
 #include "support/log_capture.h"
+#include "support/scratch_dir.h"
 #include "textures/tga.h"
 #include "textures/tga_writer.h"
 
@@ -78,8 +79,8 @@ class Tga : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = std::string(QUOLEN_BINARY_DIR) + "/test_data/tga";
-        std::filesystem::create_directories(dir);
+        ASSERT_FALSE(scratch.path().empty());
+        dir = scratch.path();
     }
 
     std::string write(const std::string& name, const Bytes& bytes) const
@@ -114,6 +115,7 @@ protected:
         return out;
     }
 
+    ScratchFolder scratch;
     std::string dir;
 };
 
