@@ -223,6 +223,18 @@ int SdlPlatform::registerClass(const char* name, WindowProcedure classProcedure,
         reportSdlError("cannot start the video subsystem");
         return 0;
     }
+    // With no display SDL falls back to a driver without windows; the viewer
+    // would then run where nobody sees it and never end. Only the picture
+    // modes, or a user who names the driver, draw that way.
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    const char* current = SDL_GetCurrentVideoDriver();
+    const bool windowless = current != nullptr && (std::strcmp(current, "offscreen") == 0 ||
+                                                   std::strcmp(current, "dummy") == 0);
+    if (windowless && !settings.offscreenWithoutDisplay && (requested == nullptr || requested[0] == '\0')) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        std::fprintf(stderr, "quolen: cannot start the video subsystem: no display (DISPLAY is not set)\n");
+        return 0;
+    }
     videoReady = true;
     for (uint32_t type : kIgnoredEvents) {
         SDL_EventState(type, SDL_IGNORE);

@@ -136,25 +136,28 @@ std::vector<std::string> linesOf(const std::string& text)
     return lines;
 }
 
-// No display at all, and SDL held to X11 (as on a desktop) so that it cannot
-// fall back to an offscreen context: the video cannot start, which the
-// program says on stderr and in its log, and it still ends with 0.
+// No display at all: the video cannot start, which the program says on
+// stderr and in its log, and it still ends with 0. Held to X11 (as on a
+// desktop), and with SDL left to choose, where it would fall back to a
+// driver without windows and run unseen for ever.
 TEST(ViewerWithoutDisplay, SaysVideoFailedToStartAndExitsZero)
 {
-    const std::string directory = makeTempDirectory("no-display");
-    ASSERT_FALSE(directory.empty());
-    const std::string status = commandOutput("cd '" + directory +
-                                             "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 timeout 60 " +
-                                             viewerBinary() + " > out.log 2> err.log; echo $?");
-    const std::string log = readText(directory + "/out.log");
-    const std::string errors = readText(directory + "/err.log");
-    std::filesystem::remove_all(directory);
+    for (const std::string driver : {"SDL_VIDEODRIVER=x11", "-u SDL_VIDEODRIVER"}) {
+        const std::string directory = makeTempDirectory("no-display");
+        ASSERT_FALSE(directory.empty());
+        const std::string status = commandOutput("cd '" + directory + "' && env -u DISPLAY -u WAYLAND_DISPLAY " +
+                                                 driver + " timeout 60 " + viewerBinary() +
+                                                 " > out.log 2> err.log; echo $?");
+        const std::string log = readText(directory + "/out.log");
+        const std::string errors = readText(directory + "/err.log");
+        std::filesystem::remove_all(directory);
 
-    EXPECT_EQ(status, "0") << log << errors;
-    EXPECT_TRUE(linesInOrder(linesOf(log), {"starting vid...", "video failed to start"})) << log;
-    EXPECT_EQ(log.find("video restarted\n"), std::string::npos) << log;
-    EXPECT_EQ(log.find("killed video"), std::string::npos) << "no frame loop without video";
-    EXPECT_NE(errors.find("quolen: cannot start the video subsystem: "), std::string::npos) << errors;
+        EXPECT_EQ(status, "0") << driver << "\n" << log << errors;
+        EXPECT_TRUE(linesInOrder(linesOf(log), {"starting vid...", "video failed to start"})) << driver << log;
+        EXPECT_EQ(log.find("video restarted\n"), std::string::npos) << driver << log;
+        EXPECT_EQ(log.find("killed video"), std::string::npos) << driver << ": no frame loop without video";
+        EXPECT_NE(errors.find("quolen: cannot start the video subsystem: "), std::string::npos) << driver << errors;
+    }
 }
 
 }  // namespace
