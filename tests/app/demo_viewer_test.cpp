@@ -339,41 +339,48 @@ TEST_F(DemoViewerTest, LeftDragTurnsAndTiltsTheFigureAndCtrlWithTheLeftButtonRes
         std::this_thread::sleep_until(next);
     }
     const int upperRows = (still[0].top + still[0].bottom) / 2;
-    double animation = 0.0;
     double walk = 0.0;
     for (size_t i = 1; i < still.size(); ++i) {
-        animation = std::max(animation, changed(still[0], still[i], upperRows));
         walk = std::max(walk, changed(still[0], still[i], 480));
     }
-    std::cout << "[ measured ] animation alone changes " << walk << " of the figure, " << animation
-              << " of its upper half\n";
+    std::cout << "[ measured ] animation alone changes " << walk << " of the figure\n";
     EXPECT_GT(walk, 0.03) << "the figure walks";
+
+    // The breath moves the upper body about as much as a small turn: pause
+    // the character, so only the camera changes the picture from here on.
+    press("space");
+    const auto pausedLogged = [this] {
+        for (const std::string& line : viewer.logLines()) {
+            if (line.rfind("animation paused at", 0) == 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int wait = 0; wait < 600 && !pausedLogged(); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(pausedLogged()) << viewer.logText();
+    ASSERT_TRUE(viewer.waitForFrames(2));
+    const Figure paused = look("paused");
 
     // A pixel of drag turns the view by 10 x frameDelta degrees: about a
     // third of a turn.
     drag(1, 1, 0, 10.0, 120.0);
     const Figure turned = look("turned");
-    double turn = 1.0;
-    for (const Figure& reference : still) {
-        turn = std::min(turn, changed(reference, turned, upperRows));
-    }
-    EXPECT_GT(turn, animation + 0.15) << "the turn changes the upper body more than the animation does";
+    const double turn = changed(paused, turned, upperRows);
+    EXPECT_GT(turn, 0.15) << "the turn changes the upper body";
 
     // Dragging up tilts the view down until it looks straight down, where
     // the figure at the origin lies out of sight below the view.
     drag(1, 0, -5, 1.0, 60.0);
     const Figure fromAbove = look("from-above");
-    EXPECT_LT(fromAbove.area, still[0].area / 4);
+    EXPECT_LT(fromAbove.area, paused.area / 4);
 
     ctrlClick(1);
     const Figure reset = look("reset");
-    // The head stays put while the legs walk: compare the top of the figure.
-    EXPECT_NEAR(reset.top, still[0].top, 12) << "back to the start view";
-    double back = 1.0;
-    for (const Figure& reference : still) {
-        back = std::min(back, changed(reference, reset, upperRows));
-    }
-    EXPECT_LT(back, (animation + turn) / 2) << "nearer the start view than the turned one";
+    EXPECT_NEAR(reset.top, paused.top, 12) << "back to the start view";
+    EXPECT_LT(changed(paused, reset, upperRows), turn / 4) << "nearer the start view than the turned one";
     quitWith("Escape");
 }
 
