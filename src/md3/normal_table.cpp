@@ -11,14 +11,25 @@ Vec3 NormalTable[kNormalTableSide][kNormalTableSide];
 void buildNormalTable()
 {
     constexpr double kPi = 3.141592653589793;
+    // The sines and cosines of each angle once: the same doubles as computed
+    // per entry, so the table is bit for bit the same, at a tiny fraction of
+    // the cost (every model reset rebuilds it).
+    double sinB[kNormalTableSide];
+    double cosB[kNormalTableSide];
+    for (int j = 0; j < kNormalTableSide; ++j) {
+        const double b = j * 2.0 * kPi / 255.0;
+        sinB[j] = std::sin(b);
+        cosB[j] = std::cos(b);
+    }
     for (int i = 0; i < kNormalTableSide; ++i) {
         const double a = i * 2.0 * kPi / 255.0;
+        const double sinA = std::sin(a);
+        const float z = static_cast<float>(std::cos(a));
         for (int j = 0; j < kNormalTableSide; ++j) {
-            const double b = j * 2.0 * kPi / 255.0;
             Vec3& normal = NormalTable[i][j];
-            normal.x = static_cast<float>(std::sin(a) * std::cos(b));
-            normal.y = static_cast<float>(std::sin(a) * std::sin(b));
-            normal.z = static_cast<float>(std::cos(a));
+            normal.x = static_cast<float>(sinA * cosB[j]);
+            normal.y = static_cast<float>(sinA * sinB[j]);
+            normal.z = z;
         }
     }
 }
