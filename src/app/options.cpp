@@ -283,6 +283,7 @@ ParseResult parseOptions(int argc, char** argv, Options& options, std::string& e
             if (!parseFloat(value, options.time) || options.time < 0.0f) {
                 return badValue("a number of seconds, 0 or more, is needed");
             }
+            options.timeGiven = true;
             break;
         case kYaw:
             if (!parseFloat(value, options.yaw)) {

@@ -36,6 +36,7 @@ struct Options {
     // Pictures and the camera.
     std::string output;              // --output FILE.png (may hold one %d)
     float time = 0.0f;               // --time, seconds of animation clock
+    bool timeGiven = false;
     bool yawGiven = false;
     float yaw = 0.0f;                // --yaw, degrees
     bool pitchGiven = false;

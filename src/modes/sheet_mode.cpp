@@ -34,6 +34,9 @@
 
 namespace {
 
+constexpr float kSheetPoseSeconds = 1.0f;
+
+
 constexpr int kLabelHeight = 14;
 
 struct SheetCell {
@@ -140,7 +143,10 @@ bool drawCell(const Options& options, const SheetCell& cell, bool& videoStarted,
     if (!loaded) {
         return false;
     }
-    poseSceneAt(options.time);
+    // At clock 0 a character shows its file's first frame, which for many
+    // is no pose of a running animation (arms spread, legs folded away): the
+    // sheet poses them a second into their animations unless told otherwise.
+    poseSceneAt(options.timeGiven ? options.time : kSheetPoseSeconds);
     aimSceneCamera(cellOptions, 0.0f);
     renderFrame();
     const int w = options.cellWidth;
