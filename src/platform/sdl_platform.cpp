@@ -232,8 +232,25 @@ int SdlPlatform::registerClass(const char* name, WindowProcedure classProcedure,
                                                    std::strcmp(current, "dummy") == 0);
     if (windowless && !settings.offscreenWithoutDisplay && (requested == nullptr || requested[0] == '\0')) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        std::fprintf(stderr, "quolen: cannot start the video subsystem: no display (DISPLAY is not set)\n");
-        return 0;
+        if (!displayAvailable()) {
+            std::fprintf(stderr, "quolen: cannot start the video subsystem: no display (DISPLAY is not set)\n");
+            return 0;
+        }
+        // A display is named but its driver did not start (a server still
+        // busy accepting clients): ask for that driver again, a few times.
+        const char* x11 = std::getenv("DISPLAY");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 != nullptr && x11[0] != '\0' ? "x11" : "wayland");
+        bool started = false;
+        for (int attempt = 0; attempt < 20 && !started; ++attempt) {
+            started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+            if (!started) {
+                SDL_Delay(250);
+            }
+        }
+        if (!started) {
+            reportSdlError("cannot start the video subsystem");
+            return 0;
+        }
     }
     videoReady = true;
     for (uint32_t type : kIgnoredEvents) {
