@@ -71,6 +71,7 @@ sanitized_suite() {
 fuzz() {
     (
         export ASAN_OPTIONS="detect_leaks=1"
+        export LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp"
         export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
         local dir="$root/build/fuzz"
         local seconds=${FUZZ_SECONDS:-20}
