@@ -16,6 +16,7 @@
 #include "md3/md3_writer.h"
 #include "platform/scripted_platform.h"
 #include "platform/platform.h"
+#include "support/parse_words.h"
 #include "support/log_capture.h"
 #include "support/viewer_process.h"
 #include "support/scratch_dir.h"
@@ -53,15 +54,9 @@ std::string tgaBytes(uint8_t red)
     return bytesOf(tgaFileBytes(1, 1, pixels, 2, 32));
 }
 
-ParseResult parse(std::vector<std::string> words, Options& options, std::string& error)
+ParseResult parse(const std::vector<std::string>& words, Options& options, std::string& error)
 {
-    words.insert(words.begin(), "quolen");
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    return parseOptions(static_cast<int>(words.size()), argv.data(), options, error);
+    return parseWords(words, options, error);
 }
 
 class CharacterSceneTest : public ScratchDirTest {

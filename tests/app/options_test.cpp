@@ -8,19 +8,14 @@
 #include <vector>
 
 #include "app/options.h"
+#include "support/parse_words.h"
 #include "support/scratch_dir.h"
 
 namespace {
 
-ParseResult parse(std::vector<std::string> words, Options& options, std::string& error)
+ParseResult parse(const std::vector<std::string>& words, Options& options, std::string& error)
 {
-    words.insert(words.begin(), "quolen");
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    return parseOptions(static_cast<int>(words.size()), argv.data(), options, error);
+    return parseWords(words, options, error);
 }
 
 class OptionsTest : public ScratchDirTest {};
