@@ -4,11 +4,13 @@
 #include "app/scene.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "base/log.h"
 #include "files/content_list.h"
@@ -41,11 +43,13 @@ void createNullTexture(const char* path)
 void beginScene(const char* nullPath, const char* rampPath)
 {
     logPrint("---quolen---");
+    sceneFraming = SceneFraming{};
 
     videoSettings.colorBits = 16;
     videoSettings.width = 640;
     videoSettings.height = 480;
     videoSettings.fullscreen = 0;
+    videoSettings.farPlane = VideoSettings{}.farPlane;
 
     renderToggles.wireframe = 0;
     renderToggles.lighting = 0;
@@ -205,73 +209,122 @@ bool findWeapon(const Options& options, std::string& weaponPath, std::string& er
     return false;
 }
 
-// The bounds of a part's vertices in the frames it starts out playing, the
-// part moved to where its tag holds it in the first frame (the tags' turns
-// are left out: a box around the figure is all the framing needs). Vertices
-// rather than the frames' stored bounds, which some exporters leave empty.
-void addBounds(const Md3Model& model, const Vec3& offset, Vec3& mins, Vec3& maxs, bool& any)
+// The start view of a character opened by argument: facing the viewer (the
+// games' characters face +X, so a turn of 180 degrees shows the front) at
+// the start tilt, at the nearest distance that shows the whole figure.
+constexpr float kFacingYaw = 180.0f;
+// The start pitch is the one between these that frames the figure nearest,
+// which centres it in the view (0 is the orbit's own start tilt).
+constexpr float kLowestFramedPitch = 0.0f;
+constexpr float kHighestFramedPitch = 30.0f;
+constexpr float kFramedFill = 0.85f;
+// A game character is some 56 units tall, seen from above at a distance of
+// 40 to 60; from there its far side would lie beyond a view 100 units deep.
+// Its view reaches far enough for the farthest zoom to keep all of it.
+constexpr double kCharacterFarPlane = 400.0;
+
+// A column-major 4x4 pose, as the tag matrices are.
+struct Pose {
+    float m[16] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+};
+
+Pose compose(const Pose& outer, const Pose& inner)
 {
-    constexpr float kVertexScale = 1.0f / 64.0f;
-    for (const Md3Mesh& mesh : model.meshes) {
-        const int64_t perFrame = mesh.numVertexs;
-        const int64_t frames = perFrame > 0 ? static_cast<int64_t>(mesh.vertices.size()) / perFrame : 0;
-        const int64_t first = std::clamp<int64_t>(model.startFrame, 0, std::max<int64_t>(frames - 1, 0));
-        const int64_t last = std::clamp<int64_t>(model.endFrame, first + 1, frames);
-        for (int64_t index = first * perFrame; index < last * perFrame; ++index) {
-            const Md3Vertex& vertex = mesh.vertices[static_cast<size_t>(index)];
-            const Vec3 at{vertex.x * kVertexScale + offset.x, vertex.y * kVertexScale + offset.y,
-                          vertex.z * kVertexScale + offset.z};
-            if (!any) {
-                mins = at;
-                maxs = at;
-                any = true;
-                continue;
+    Pose result;
+    for (int column = 0; column < 4; ++column) {
+        for (int row = 0; row < 4; ++row) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k) {
+                sum += outer.m[k * 4 + row] * inner.m[column * 4 + k];
             }
-            mins = Vec3{std::min(mins.x, at.x), std::min(mins.y, at.y), std::min(mins.z, at.z)};
-            maxs = Vec3{std::max(maxs.x, at.x), std::max(maxs.y, at.y), std::max(maxs.z, at.z)};
+            result.m[column * 4 + row] = sum;
         }
     }
+    return result;
 }
 
-Vec3 tagOrigin(const Md3Model& model, const char* tagName, const Vec3& base)
+// The pose of the child at `tagName` while the model shows `frame`, after
+// `parent`; the parent's own pose where the model has no such tag.
+Pose tagPose(const Pose& parent, const Md3Model& model, const char* tagName, int frame)
 {
     for (int tag = 0; tag < model.header.numTags && static_cast<size_t>(tag) < model.tags.size(); ++tag) {
         if (std::strcmp(model.tags[static_cast<size_t>(tag)].name, tagName) == 0) {
-            const Vec3& origin = model.tags[static_cast<size_t>(tag)].origin;
-            return Vec3{base.x + origin.x, base.y + origin.y, base.z + origin.z};
+            Pose local;
+            tagMatrixAtFrame(model, static_cast<size_t>(tag), frame, local.m);
+            return compose(parent, local);
         }
     }
-    return base;
+    return parent;
 }
 
-// The start view of a character opened by argument: facing the viewer (the
-// games' characters face +X, so a turn of 180 degrees shows the front) at
-// the start tilt, at the distance that shows the whole figure.
-constexpr float kFacingYaw = 180.0f;
-constexpr float kFramedPitch = 0.0f;
-constexpr float kFramedFill = 0.85f;
-
-void frameFigure(const PlayerModel& player, const Md3Model* weapon)
+// The frame a part shows `step` frames into the range it starts out playing.
+int startRangeFrame(const Md3Model& model, int step)
 {
-    Vec3 mins{};
-    Vec3 maxs{};
-    bool any = false;
-    const Vec3 legs{0.0f, 0.0f, 0.0f};
-    const Vec3 torso = tagOrigin(player.lower, "tag_torso", legs);
-    const Vec3 head = tagOrigin(player.upper, "tag_head", torso);
-    addBounds(player.lower, legs, mins, maxs, any);
-    addBounds(player.upper, torso, mins, maxs, any);
-    addBounds(player.head, head, mins, maxs, any);
-    if (weapon != nullptr) {
-        addBounds(*weapon, tagOrigin(player.upper, "tag_weapon", torso), mins, maxs, any);
+    const int first = std::max(model.startFrame, 0);
+    const int length = std::max(model.endFrame - first, 1);
+    return first + step % length;
+}
+
+// Adds where each vertex of the frame lands, placed by `pose`.
+void addFramePoints(const Md3Model& model, int frame, const Pose& pose, std::vector<Vec3>& points)
+{
+    constexpr float kVertexScale = 1.0f / 64.0f;
+    const float* m = pose.m;
+    for (const Md3Mesh& mesh : model.meshes) {
+        const int64_t perFrame = mesh.numVertexs;
+        const int64_t frames = perFrame > 0 ? static_cast<int64_t>(mesh.vertices.size()) / perFrame : 0;
+        if (frames == 0) {
+            continue;
+        }
+        const int64_t at = std::clamp<int64_t>(frame, 0, frames - 1);
+        for (int64_t index = at * perFrame; index < (at + 1) * perFrame; ++index) {
+            const Md3Vertex& vertex = mesh.vertices[static_cast<size_t>(index)];
+            const float x = vertex.x * kVertexScale;
+            const float y = vertex.y * kVertexScale;
+            const float z = vertex.z * kVertexScale;
+            points.push_back(Vec3{m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13],
+                                  m[2] * x + m[6] * y + m[10] * z + m[14]});
+        }
     }
-    if (!any) {
-        setCameraHome(camera.homeZoom, kFacingYaw, kFramedPitch);
+}
+
+// The figure as the drawing places it through the frames its parts start out
+// playing (step by step, each part in its own range, the attached parts at
+// their parents' tags), and the nearest distance that shows all of it.
+void frameFigure(const PlayerModel& player, const Md3Model* weapon, int width, int height)
+{
+    const int legsLength = std::max(player.lower.endFrame - std::max(player.lower.startFrame, 0), 1);
+    const int torsoLength = std::max(player.upper.endFrame - std::max(player.upper.startFrame, 0), 1);
+    const int steps = std::max(legsLength, torsoLength);
+    std::vector<Vec3> points;
+    for (int step = 0; step < steps; ++step) {
+        const int legsFrame = startRangeFrame(player.lower, step);
+        const int torsoFrame = startRangeFrame(player.upper, step);
+        const Pose legs;
+        const Pose torso = tagPose(legs, player.lower, "tag_torso", legsFrame);
+        addFramePoints(player.lower, legsFrame, legs, points);
+        addFramePoints(player.upper, torsoFrame, torso, points);
+        addFramePoints(player.head, player.head.startFrame, tagPose(torso, player.upper, "tag_head", torsoFrame),
+                       points);
+        if (weapon != nullptr) {
+            addFramePoints(*weapon, weapon->startFrame, tagPose(torso, player.upper, "tag_weapon", torsoFrame),
+                           points);
+        }
+    }
+    if (points.empty()) {
+        setCameraHome(camera.homeZoom, kFacingYaw, kLowestFramedPitch);
         return;
     }
-    setCameraHome(framingZoom(mins, maxs, kFacingYaw, kFramedPitch, videoSettings.width, videoSettings.height,
-                              kFramedFill),
-                  kFacingYaw, kFramedPitch);
+    FramingRequest request;
+    request.points = points.data();
+    request.count = points.size();
+    request.yaw = kFacingYaw;
+    request.width = width;
+    request.height = height;
+    request.farPlane = videoSettings.farPlane;
+    request.fill = kFramedFill;
+    request.pitch = framingPitch(request, kLowestFramedPitch, kHighestFramedPitch);
+    setCameraHome(framingZoom(request), kFacingYaw, request.pitch);
 }
 
 // Where a skin set is missing, the line names the ones the player has.
@@ -336,8 +389,18 @@ int initCharacterScene(const char* playerDir, const char* skin, const char* weap
         linkModel(players[1].upper, "tag_weapon", &weaponModel);
     }
 
-    frameFigure(players[1], withWeapon ? &weaponModel : nullptr);
+    videoSettings.farPlane = kCharacterFarPlane;
+    sceneFraming.framed = true;
+    sceneFraming.withWeapon = withWeapon;
+    frameFigure(players[1], withWeapon ? &weaponModel : nullptr, videoSettings.width, videoSettings.height);
     return 1;
+}
+
+void frameCharacterFor(int width, int height)
+{
+    if (sceneFraming.framed) {
+        frameFigure(players[1], sceneFraming.withWeapon ? &weaponModel : nullptr, width, height);
+    }
 }
 
 SceneSetup setupScene(const Options& options, std::string& error)

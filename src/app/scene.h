@@ -31,3 +31,8 @@ enum class SceneSetup { Ready, BadUsage };
 // exists: the fixed scene when they name no content, else the character,
 // skin and weapon they name. BadUsage leaves one line in `error`.
 SceneSetup setupScene(const Options& options, std::string& error);
+
+// Frames the character opened by argument again, for a view of this size
+// (a picture or a sheet cell rather than the window), and takes that as the
+// start view. The fixed scene's view is left as it is.
+void frameCharacterFor(int width, int height);

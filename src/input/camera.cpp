@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <limits>
+#include <vector>
 
 #include "input/input.h"
 #include "platform/platform.h"
@@ -107,79 +110,157 @@ void setCameraHome(float zoom, float yaw, float pitch)
 
 namespace {
 
-// Where a scene point lands in normalised device coordinates at this
-// distance, turn and pitch (the transform of applyCamera followed by
-// the window's 45-degree perspective); false when it lies behind the eye or
-// beyond the far plane.
-bool projectPoint(const Vec3& point, double zoom, double yaw, double pitch, double aspect, double& x, double& y)
+// The points in the coordinates of the turn: u across the view, v along the
+// ground towards the far side, w up. The pitch then only mixes v and w.
+struct TurnedPoints {
+    std::vector<float> u;
+    std::vector<float> v;
+    std::vector<float> w;
+    double turn = 0.0;
+    // Where one unit of distance moves the camera's offset, in u, v, w.
+    double offsetU = 0.0;
+    double offsetV = 0.0;
+    double offsetW = -1.0;
+};
+
+// applyCamera translates by (cos yaw, sin yaw, -1) times the distance, then
+// turns by Rz(90 - yaw), then tilts by Rx(pitch - 54).
+TurnedPoints turnedPoints(const FramingRequest& request)
 {
-    constexpr double kFieldOfViewRadians = 45.0 * kDegreesToRadians;
-    constexpr double kFarPlane = 100.0;
-    const double radians = yaw * kDegreesToRadians;
-    const double px = point.x + std::cos(radians) * zoom;
-    const double py = point.y + std::sin(radians) * zoom;
-    const double pz = point.z - zoom;
-    // Rz(90 - yaw), then Rx(-54).
-    const double turn = (90.0 - yaw) * kDegreesToRadians;
-    const double rx = std::cos(turn) * px - std::sin(turn) * py;
-    const double ry = std::sin(turn) * px + std::cos(turn) * py;
-    const double tilt = std::clamp(pitch - kPitchOffset, static_cast<double>(kLowestTilt),
-                                   static_cast<double>(kHighestTilt)) * kDegreesToRadians;
-    const double ey = std::cos(tilt) * ry - std::sin(tilt) * pz;
-    const double ez = std::sin(tilt) * ry + std::cos(tilt) * pz;
-    if (ez >= -0.1 || ez <= -kFarPlane) {
-        return false;
+    TurnedPoints turned;
+    turned.turn = (90.0 - request.yaw) * kDegreesToRadians;
+    const double c = std::cos(turned.turn);
+    const double s = std::sin(turned.turn);
+    const double yaw = request.yaw * kDegreesToRadians;
+    turned.offsetU = c * std::cos(yaw) - s * std::sin(yaw);
+    turned.offsetV = s * std::cos(yaw) + c * std::sin(yaw);
+    turned.u.resize(request.count);
+    turned.v.resize(request.count);
+    turned.w.resize(request.count);
+    for (std::size_t i = 0; i < request.count; ++i) {
+        const Vec3& p = request.points[i];
+        turned.u[i] = static_cast<float>(c * p.x - s * p.y);
+        turned.v[i] = static_cast<float>(s * p.x + c * p.y);
+        turned.w[i] = p.z;
     }
-    const double focal = 1.0 / std::tan(kFieldOfViewRadians / 2.0);
-    x = focal / aspect * rx / -ez;
-    y = focal * ey / -ez;
-    return true;
+    return turned;
 }
 
-// The box's six face centres stand for the figure: a character fills the
-// middle of its box, not the corners, which at the orbit's steep view would
-// need a distance beyond the far plane.
-bool boxFits(const Vec3& mins, const Vec3& maxs, double zoom, double yaw, double pitch, double aspect, double fill)
+// Narrows [low, high] to the distances d with slope * d <= limit.
+void keepDistances(double slope, double limit, double& low, double& high)
 {
-    const Vec3 middle{(mins.x + maxs.x) / 2.0f, (mins.y + maxs.y) / 2.0f, (mins.z + maxs.z) / 2.0f};
-    const Vec3 faces[6] = {
-        {mins.x, middle.y, middle.z}, {maxs.x, middle.y, middle.z}, {middle.x, mins.y, middle.z},
-        {middle.x, maxs.y, middle.z}, {middle.x, middle.y, mins.z}, {middle.x, middle.y, maxs.z},
-    };
-    for (const Vec3& point : faces) {
-        double x = 0.0;
-        double y = 0.0;
-        if (!projectPoint(point, zoom, yaw, pitch, aspect, x, y) || std::fabs(x) > fill || std::fabs(y) > fill) {
-            return false;
-        }
+    if (slope < 0.0) {
+        low = std::max(low, limit / slope);
+    } else if (slope > 0.0) {
+        high = std::min(high, limit / slope);
+    } else if (limit < 0.0) {
+        low = std::numeric_limits<double>::infinity();
     }
-    return true;
+}
+
+// The nearest distance that frames the points at this pitch, and whether
+// one does (else the farthest at which the far plane cuts nothing).
+//
+// At distance d a point's eye coordinates are x = u + d * offsetU,
+// y = cos(t) v - sin(t) w + d * (cos(t) offsetV - sin(t) offsetW) and
+// z = sin(t) v + cos(t) w + d * (sin(t) offsetV + cos(t) offsetW), t the
+// tilt. It fits where focal * |x| and focal * |y| are at most fill * -z,
+// and where -z lies a unit inside the near and the far plane. Each condition
+// reads slope * d <= limit(point), so only the largest limit form counts.
+double framedDistance(const FramingRequest& request, const TurnedPoints& turned, double pitch, bool& fits)
+{
+    const double aspect = request.height > 0 ? static_cast<double>(request.width) / request.height : 1.0;
+    // The window's perspective: 45 degrees of height, near plane at 0.1.
+    constexpr double kFieldOfViewRadians = 45.0 * kDegreesToRadians;
+    constexpr double kNearest = 1.1;
+    const double focalY = 1.0 / std::tan(kFieldOfViewRadians / 2.0);
+    const double focalX = focalY / aspect;
+    const double fill = request.fill;
+    const double tilt = std::clamp(pitch - kPitchOffset, static_cast<double>(kLowestTilt),
+                                   static_cast<double>(kHighestTilt)) * kDegreesToRadians;
+    const float ct = static_cast<float>(std::cos(tilt));
+    const float st = static_cast<float>(std::sin(tilt));
+    const float fx = static_cast<float>(focalX);
+    const float fy = static_cast<float>(focalY);
+    const float fl = static_cast<float>(fill);
+
+    // The largest of each form over the points: x to either side, y up and
+    // down (scaled by the focal lengths, less fill * -z), and z both ways.
+    constexpr float kLeast = -std::numeric_limits<float>::max();
+    float right = kLeast, left = kLeast, top = kLeast, bottom = kLeast, nearest = kLeast, farthest = kLeast;
+    for (std::size_t i = 0; i < request.count; ++i) {
+        const float z = st * turned.v[i] + ct * turned.w[i];
+        const float y = ct * turned.v[i] - st * turned.w[i];
+        const float x = turned.u[i];
+        right = std::max(right, fx * x + fl * z);
+        left = std::max(left, -fx * x + fl * z);
+        top = std::max(top, fy * y + fl * z);
+        bottom = std::max(bottom, -fy * y + fl * z);
+        nearest = std::max(nearest, z);
+        farthest = std::max(farthest, -z);
+    }
+    const double unitX = turned.offsetU;
+    const double unitY = std::cos(tilt) * turned.offsetV - std::sin(tilt) * turned.offsetW;
+    const double unitZ = std::sin(tilt) * turned.offsetV + std::cos(tilt) * turned.offsetW;
+
+    double low = kMinZoom;
+    double high = kMaxZoom;
+    keepDistances(focalX * unitX + fill * unitZ, -right, low, high);
+    keepDistances(-focalX * unitX + fill * unitZ, -left, low, high);
+    keepDistances(focalY * unitY + fill * unitZ, -top, low, high);
+    keepDistances(-focalY * unitY + fill * unitZ, -bottom, low, high);
+    keepDistances(unitZ, -kNearest - nearest, low, high);
+    keepDistances(-unitZ, request.farPlane - 1.0 - farthest, low, high);
+    fits = low <= high;
+    return fits ? low : std::max(static_cast<double>(kMinZoom), high);
 }
 
 }  // namespace
 
-float framingZoom(const Vec3& mins, const Vec3& maxs, float yaw, float pitch, int width, int height, float fill)
+float framingZoom(const FramingRequest& request)
 {
-    const double aspect = height > 0 ? static_cast<double>(width) / height : 1.0;
-    // Too near, the box spills over the edges; too far, the far plane cuts
-    // it (beyond about 71.6 even the scene origin). The nearest distance
-    // that fits is found by steps of one unit, then by halving the last step.
-    constexpr double kFarthest = 71.0;
-    double farZoom = kMinZoom;
-    while (farZoom <= kFarthest && !boxFits(mins, maxs, farZoom, yaw, pitch, aspect, fill)) {
-        farZoom += 1.0;
+    if (request.count == 0) {
+        return kMinZoom;
     }
-    if (farZoom > kFarthest) {
-        return static_cast<float>(kFarthest);
+    bool fits = false;
+    return static_cast<float>(framedDistance(request, turnedPoints(request), request.pitch, fits));
+}
+
+float framingPitch(const FramingRequest& request, float lowest, float highest)
+{
+    if (request.count == 0 || highest <= lowest) {
+        return lowest;
     }
-    double nearZoom = std::max(static_cast<double>(kMinZoom), farZoom - 1.0);
-    for (int step = 0; step < 20; ++step) {
-        const double middle = (nearZoom + farZoom) / 2.0;
-        if (boxFits(mins, maxs, middle, yaw, pitch, aspect, fill)) {
-            farZoom = middle;
+    const TurnedPoints turned = turnedPoints(request);
+    // The distance falls while the figure moves towards the middle of the
+    // view and rises after: a golden-section search, to a tenth of a degree.
+    const auto distanceAt = [&](double pitch) {
+        bool fits = false;
+        const double distance = framedDistance(request, turned, pitch, fits);
+        return fits ? distance : std::numeric_limits<double>::infinity();
+    };
+    constexpr double kGolden = 0.6180339887498949;
+    double a = lowest;
+    double b = highest;
+    double c = b - kGolden * (b - a);
+    double d = a + kGolden * (b - a);
+    double atC = distanceAt(c);
+    double atD = distanceAt(d);
+    while (b - a > 0.1) {
+        if (atC <= atD) {
+            b = d;
+            d = c;
+            atD = atC;
+            c = b - kGolden * (b - a);
+            atC = distanceAt(c);
         } else {
-            nearZoom = middle;
+            a = c;
+            c = d;
+            atC = atD;
+            d = a + kGolden * (b - a);
+            atD = distanceAt(d);
         }
     }
-    return static_cast<float>(farZoom);
+    const double best = (a + b) / 2.0;
+    return std::isinf(distanceAt(best)) ? lowest : static_cast<float>(std::round(best * 10.0) / 10.0);
 }

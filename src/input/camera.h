@@ -2,6 +2,8 @@
 // button resets what that button drags.
 #pragma once
 
+#include <cstddef>
+
 #include "md3/vec3.h"
 
 struct Camera {
@@ -30,8 +32,27 @@ int updateCamera(float delta);
 // that Ctrl with a button goes back to.
 void setCameraHome(float zoom, float yaw, float pitch);
 
-// The nearest distance at which the box (scene units, around the scene
-// origin) fills at most `fill` of a width x height view at this turn and
-// pitch, in front of the far plane; 71 when none does.
-float framingZoom(const Vec3& mins, const Vec3& maxs, float yaw, float pitch, int width, int height, float fill);
+// What a framed view must show and how: the points (scene units), the turn
+// and pitch, the view's size and depth (its far plane), and the share of
+// the view's half-width and half-height the points may fill.
+struct FramingRequest {
+    const Vec3* points = nullptr;
+    std::size_t count = 0;
+    float yaw = 0.0f;
+    float pitch = 0.0f;
+    int width = 640;
+    int height = 480;
+    double farPlane = 100.0;
+    float fill = 0.85f;
+};
+
+// The nearest distance at which every point lies inside the fill of the
+// view and between its near and far planes; where no distance does, the
+// farthest one at which the far plane still cuts nothing.
+float framingZoom(const FramingRequest& request);
+
+// The pitch between `lowest` and `highest` (in tenths of a degree) at which
+// the points can be framed nearest: the figure centred in the view, as far
+// as the orbit lets it be. `lowest` where no pitch frames them.
+float framingPitch(const FramingRequest& request, float lowest, float highest);
 void applyCamera();

@@ -3,6 +3,7 @@
 // quaternion slerp between the tag's pose in the current and the next frame.
 #include "md3/animation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -147,6 +148,22 @@ std::size_t linkedTagCount(const Md3Model& model)
     return tagCount(model);
 }
 
+namespace {
+
+// Column-major for glMultMatrixf: row r, column c of the rotation is r[3r + c].
+void poseMatrix(const float r[9], const Vec3& origin, float matrix[16])
+{
+    const float columns[16] = {
+        r[0], r[3], r[6], 0.0f,
+        r[1], r[4], r[7], 0.0f,
+        r[2], r[5], r[8], 0.0f,
+        origin.x, origin.y, origin.z, 1.0f,
+    };
+    std::memcpy(matrix, columns, sizeof columns);
+}
+
+}  // namespace
+
 void interpolatedTagMatrix(const Md3Model& model, std::size_t tag, float matrix[16])
 {
     const std::size_t stride = static_cast<std::size_t>(model.header.numTags);
@@ -171,15 +188,26 @@ void interpolatedTagMatrix(const Md3Model& model, std::size_t tag, float matrix[
 
     const Vec3 origin{(b.origin.x - a.origin.x) * t + a.origin.x, (b.origin.y - a.origin.y) * t + a.origin.y,
                       (b.origin.z - a.origin.z) * t + a.origin.z};
+    poseMatrix(r, origin, matrix);
+}
 
-    // Column-major for glMultMatrixf: row r, column c of the rotation is r[3r + c].
-    const float columns[16] = {
-        r[0], r[3], r[6], 0.0f,
-        r[1], r[4], r[7], 0.0f,
-        r[2], r[5], r[8], 0.0f,
-        origin.x, origin.y, origin.z, 1.0f,
-    };
-    std::memcpy(matrix, columns, sizeof columns);
+void tagMatrixAtFrame(const Md3Model& model, std::size_t tag, int frame, float matrix[16])
+{
+    const std::size_t stride = static_cast<std::size_t>(model.header.numTags);
+    const std::size_t tagFrames = stride > 0 ? model.tags.size() / stride : 0;
+    if (tag >= stride || tagFrames == 0) {
+        const float identity[9] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+        poseMatrix(identity, Vec3{0.0f, 0.0f, 0.0f}, matrix);
+        return;
+    }
+    const std::size_t at = static_cast<std::size_t>(std::clamp(frame, 0, static_cast<int>(tagFrames) - 1));
+    const Md3Tag& pose = model.tags[at * stride + tag];
+    float axis[9];
+    axisToMatrix(pose, axis);
+    float r[9];
+    // Through a quaternion, as the drawing goes.
+    quaternionToMatrix(matrixToQuaternion(axis), r);
+    poseMatrix(r, pose.origin, matrix);
 }
 
 Quaternion matrixToQuaternion(const float axis[9])

@@ -28,6 +28,10 @@ std::size_t linkedTagCount(const Md3Model& model);
 // 4x4 matrix: origin linear, orientation by slerp. A frame outside the
 // model's tag frames uses the nearest one (logged once per model).
 void interpolatedTagMatrix(const Md3Model& model, std::size_t tag, float matrix[16]);
+// The tag's pose standing exactly on `frame` (clamped to the model's tag
+// frames, silently), in the same form: where the drawing puts a child model
+// attached there while the parent shows that frame.
+void tagMatrixAtFrame(const Md3Model& model, std::size_t tag, int frame, float matrix[16]);
 
 Quaternion matrixToQuaternion(const float axis[9]);
 Quaternion quaternionSlerp(const Quaternion& from, const Quaternion& to, float t);

@@ -46,10 +46,11 @@ int startSceneView(const Options& options)
     if (setupScene(options, error) != SceneSetup::Ready) {
         return reportBadUsage(error);
     }
-    startView = camera;
-    applyLook(options);
     videoSettings.width = options.width;
     videoSettings.height = options.height;
+    frameCharacterFor(options.width, options.height);
+    startView = camera;
+    applyLook(options);
 
     logPrint("starting vid...");
     if (restartVideo() == 0) {
@@ -78,9 +79,14 @@ void aimSceneCamera(const Options& options, float extraYaw)
     updateCamera(0.0f);
 }
 
-void keepSceneView()
+void keepSceneView(const Options& options)
 {
+    videoSettings.width = options.width;
+    videoSettings.height = options.height;
+    frameCharacterFor(options.width, options.height);
     startView = camera;
+    // The setup set the look back to the window's start.
+    applyLook(options);
 }
 
 void stopSceneView()

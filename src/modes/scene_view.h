@@ -16,9 +16,11 @@ int startSceneView(const Options& options);
 // --pitch and --distance; `extraYaw` degrees are added to the yaw.
 void aimSceneCamera(const Options& options, float extraYaw);
 
-// Takes the camera the scene setup left as the start view again (a scene
-// set up anew on the running context, as each cell of a sheet is).
-void keepSceneView();
+// Takes the view of a scene set up anew on the running context (as each
+// cell of a sheet is) as the start view: the figure framed for the
+// options' size and the look they ask for, both of which the setup had set
+// back to the window's start.
+void keepSceneView(const Options& options);
 
 // Ends the video as the window does.
 void stopSceneView();

@@ -137,7 +137,7 @@ bool drawCell(const Options& options, const SheetCell& cell, bool& videoStarted,
         resetSceneClock();
         std::string error;
         loaded = setupScene(cellOptions, error) == SceneSetup::Ready;
-        keepSceneView();
+        keepSceneView(cellOptions);
     }
     loaded = loaded && !players[1].lower.frames.empty() && !players[1].upper.frames.empty();
     if (!loaded) {

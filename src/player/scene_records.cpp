@@ -6,6 +6,7 @@
 PlayerModel players[2];
 Md3Model weaponModel;
 SceneNames sceneNames;
+SceneFraming sceneFraming;
 
 namespace {
 bool copyName(char (&field)[kSceneNameSize], const char* name)
@@ -38,4 +39,5 @@ void resetScene()
     }
     weaponModel = Md3Model{};
     sceneNames = SceneNames{};
+    sceneFraming = SceneFraming{};
 }

@@ -22,6 +22,15 @@ struct SceneNames {
 
 extern SceneNames sceneNames;
 
+// Whether the view is framed on the figure (a character opened by argument),
+// and whether the weapon belongs to what is framed.
+struct SceneFraming {
+    bool framed = false;
+    bool withWeapon = false;
+};
+
+extern SceneFraming sceneFraming;
+
 // Copies the three names in; false when one is too long for its field (it
 // keeps its first 255 characters, which name another file).
 bool setSceneNames(const char* playerDir, const char* skinName, const char* weaponPath);

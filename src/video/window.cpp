@@ -21,7 +21,6 @@ namespace {
 constexpr const char* kClassName = "OpenGL";
 // The 32-bit float 0.1 widened to double, as the near plane.
 constexpr double kNearPlane = static_cast<double>(0.1f);
-constexpr double kFarPlane = 100.0;
 constexpr double kFieldOfView = 45.0;
 }
 
@@ -164,7 +163,7 @@ int createGLWindow()
     glLoadIdentity();
     gluPerspective(kFieldOfView,
                    static_cast<double>(videoSettings.width) / static_cast<double>(videoSettings.height),
-                   kNearPlane, kFarPlane);
+                   kNearPlane, videoSettings.farPlane);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 

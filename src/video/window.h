@@ -13,6 +13,8 @@ struct VideoSettings {
     int32_t height = 480;
     int32_t colorBits = 16;
     int32_t fullscreen = 0;
+    // How deep the view reaches, in scene units, from the eye.
+    double farPlane = 100.0;
 };
 
 extern VideoSettings videoSettings;

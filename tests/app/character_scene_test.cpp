@@ -161,6 +161,9 @@ TEST_F(CharacterSceneTest, StartsFramedAndFacingAndCtrlGoesBackThere)
         EXPECT_NE(linked, &weaponModel);
     }
     const float framed = camera.zoom;
+    const float startPitch = camera.pitch;
+    EXPECT_GE(startPitch, 0.0f);
+    EXPECT_LE(startPitch, 30.0f);
 
     // Drag both ways, then Ctrl with each button.
     keys[VK_RBUTTON] = 1;
@@ -170,11 +173,12 @@ TEST_F(CharacterSceneTest, StartsFramedAndFacingAndCtrlGoesBackThere)
     updateCamera(1.0f);
     EXPECT_NE(camera.zoom, framed);
     EXPECT_NE(camera.yaw, 180.0f);
+    EXPECT_NE(camera.pitch, startPitch);
     keys[VK_CONTROL] = 1;
     updateCamera(1.0f);
     EXPECT_FLOAT_EQ(camera.zoom, framed);
     EXPECT_FLOAT_EQ(camera.yaw, 180.0f);
-    EXPECT_FLOAT_EQ(camera.pitch, 0.0f);
+    EXPECT_FLOAT_EQ(camera.pitch, startPitch);
 }
 
 TEST_F(CharacterSceneTest, AMissingSkinNamesTheSkinsThePlayerHasAndStillRuns)

@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
 
 #include "input/camera.h"
 #include "input/input.h"
@@ -264,4 +270,160 @@ TEST_F(CameraMatrix, ZoomAndTiltMoveTheOriginAlongTheViewAxis)
     expectNear(eyeOf({0, 0, 0}), {0.0f, -20.0f, -20.0f}, "looking straight down");
 }
 
+// --- framing: the view a character opened by argument starts with ---
+
+// Where the scene point lands in normalised device coordinates under the
+// loaded modelview and a perspective of the window's kind (45 degrees,
+// near plane 0.1) with this aspect and far plane; w <= 0 behind the eye.
+struct DevicePoint {
+    double x;
+    double y;
+    double z;
+    double w;
+};
+
+DevicePoint deviceOf(const Vec3& p, double aspect, double farPlane)
+{
+    GLdouble modelview[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    gluPerspective(45.0, aspect, 0.1, farPlane);
+    GLdouble projection[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    double eye[4];
+    double clip[4];
+    const double point[4] = {p.x, p.y, p.z, 1.0};
+    for (int row = 0; row < 4; ++row) {
+        eye[row] = 0.0;
+        for (int k = 0; k < 4; ++k) {
+            eye[row] += modelview[k * 4 + row] * point[k];
+        }
+    }
+    for (int row = 0; row < 4; ++row) {
+        clip[row] = 0.0;
+        for (int k = 0; k < 4; ++k) {
+            clip[row] += projection[k * 4 + row] * eye[k];
+        }
+    }
+    return DevicePoint{clip[0] / clip[3], clip[1] / clip[3], clip[2] / clip[3], clip[3]};
+}
+
+// The largest share of the half-width or half-height a point reaches, and
+// whether every point lies between the near and far planes.
+struct Spread {
+    double reach = 0.0;
+    bool inDepth = true;
+};
+
+Spread spreadAt(const std::vector<Vec3>& points, float zoom, float yaw, float pitch, double aspect, double farPlane)
+{
+    setCameraHome(zoom, yaw, pitch);
+    resetInputState();
+    updateCamera(0.0f);
+    applyCamera();
+    Spread spread;
+    for (const Vec3& p : points) {
+        const DevicePoint d = deviceOf(p, aspect, farPlane);
+        spread.inDepth = spread.inDepth && d.w > 0.0 && d.z >= -1.0 && d.z <= 1.0;
+        spread.reach = std::max({spread.reach, std::fabs(d.x), std::fabs(d.y)});
+    }
+    return spread;
+}
+
+struct FramingCase {
+    const char* what;
+    std::vector<Vec3> points;
+    float yaw;
+    int width;
+    int height;
+    double farPlane;
+};
+
+std::vector<FramingCase> framingCases()
+{
+    // A standing figure: feet at -24, head at 32, arms out to the sides.
+    const std::vector<Vec3> figure = {{0, 0, -24}, {0, 0, 32}, {4, 14, 10}, {4, -14, 10}, {-6, 0, 0}, {8, 0, 20}};
+    // Tall and far from the origin on one side: a weapon held out front.
+    const std::vector<Vec3> reaching = {{0, 0, -20}, {0, 0, 20}, {30, 6, 4}, {28, -2, 8}};
+    // Wider than tall: the view's width decides.
+    const std::vector<Vec3> spread = {{0, 0, -10}, {0, 0, 12}, {2, 25, 6}, {2, -25, 6}};
+    std::vector<Vec3> small;
+    for (const Vec3& p : figure) {
+        small.push_back(Vec3{p.x * 0.4f, p.y * 0.4f, p.z * 0.4f});
+    }
+    return {
+        {"figure seen from the front, 4:3", figure, 180.0f, 640, 480, 400.0},
+        {"figure seen from the side, 3:4", figure, 90.0f, 120, 160, 400.0},
+        {"weapon held out, wide view", reaching, 180.0f, 800, 200, 400.0},
+        {"arms spread wide, 3:4", spread, 180.0f, 120, 160, 400.0},
+        {"small figure in a view 100 deep", small, 180.0f, 640, 480, 100.0},
+    };
+}
+
+TEST_F(CameraMatrix, FramingKeepsEveryPointInViewAtTheNearestSuchDistance)
+{
+    constexpr float kFill = 0.85f;
+    for (const FramingCase& c : framingCases()) {
+        SCOPED_TRACE(c.what);
+        const double aspect = static_cast<double>(c.width) / c.height;
+        FramingRequest request;
+        request.points = c.points.data();
+        request.count = c.points.size();
+        request.yaw = c.yaw;
+        request.width = c.width;
+        request.height = c.height;
+        request.farPlane = c.farPlane;
+        request.fill = kFill;
+        for (const float pitch : {0.0f, 12.0f}) {
+            request.pitch = pitch;
+            const float zoom = framingZoom(request);
+            const Spread framed = spreadAt(c.points, zoom, c.yaw, pitch, aspect, c.farPlane);
+            EXPECT_TRUE(framed.inDepth) << "pitch " << pitch << " zoom " << zoom;
+            EXPECT_LE(framed.reach, kFill + 1e-3) << "pitch " << pitch << " zoom " << zoom;
+            // Nearer, a point leaves the fill: the distance is the nearest.
+            EXPECT_GT(spreadAt(c.points, zoom * 0.98f, c.yaw, pitch, aspect, c.farPlane).reach, kFill)
+                << "pitch " << pitch << " zoom " << zoom;
+        }
+        // The chosen pitch frames the points at least as near as any whole
+        // degree of the range that frames them at all.
+        const float best = framingPitch(request, 0.0f, 30.0f);
+        request.pitch = best;
+        const float bestZoom = framingZoom(request);
+        const Spread atBest = spreadAt(c.points, bestZoom, c.yaw, best, aspect, c.farPlane);
+        EXPECT_TRUE(atBest.inDepth && atBest.reach <= kFill + 1e-3) << "pitch " << best;
+        int framing = 0;
+        for (int pitch = 0; pitch <= 30; ++pitch) {
+            request.pitch = static_cast<float>(pitch);
+            const float zoom = framingZoom(request);
+            const Spread spread = spreadAt(c.points, zoom, c.yaw, request.pitch, aspect, c.farPlane);
+            if (spread.inDepth && spread.reach <= kFill + 1e-3) {
+                ++framing;
+                EXPECT_GE(zoom, bestZoom - 0.05f) << "pitch " << pitch << " against " << best;
+            }
+        }
+        EXPECT_GT(framing, 10);
+    }
+}
+
+TEST_F(CameraMatrix, AFigureTooWideForTheViewIsShownFromWhereTheFarPlaneCutsNothing)
+{
+    // 150 units across: only a distance that puts it beyond a view 100 deep
+    // would fit it in the fill, so it is shown from the farthest distance at
+    // which the far plane still leaves it whole.
+    const std::vector<Vec3> deep = {{0, 75, 0}, {0, -75, 0}, {0, 0, 3}};
+    FramingRequest request;
+    request.points = deep.data();
+    request.count = deep.size();
+    request.yaw = 180.0f;
+    request.farPlane = 100.0;
+    const float zoom = framingZoom(request);
+    EXPECT_TRUE(spreadAt(deep, zoom, 180.0f, 0.0f, 640.0 / 480.0, 100.0).inDepth) << zoom;
+    EXPECT_FALSE(spreadAt(deep, zoom + 1.0f, 180.0f, 0.0f, 640.0 / 480.0, 100.0).inDepth) << zoom;
+}
+
 }  // namespace
+
