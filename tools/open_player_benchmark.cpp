@@ -4,6 +4,9 @@
 // rendering context nothing is uploaded). Compares a game folder of .pk3
 // archives with the same files unpacked.
 //
+// The first run is the one a user waits for: a fresh process, its files only
+// in the system's cache. The later runs repeat the open in the same process.
+//
 //   open_player_benchmark DIR PLAYER SKIN [RUNS]
 #include <chrono>
 #include <cstdio>
@@ -28,12 +31,17 @@ int main(int argc, char** argv)
         return 2;
     }
     const int runs = argc > 4 ? std::atoi(argv[4]) : 5;
+    if (runs < 1) {
+        std::fprintf(stderr, "RUNS must be 1 or more\n");
+        return 2;
+    }
     Options options;
     options.anyArguments = true;
     options.bases = {argv[1]};
     options.player = argv[2];
     options.skin = argv[3];
     setLogSink(discardLog, nullptr);
+    double first = 0.0;
     double best = 1e9;
     double total = 0.0;
     for (int run = 0; run < runs; ++run) {
@@ -48,11 +56,14 @@ int main(int argc, char** argv)
             return 1;
         }
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (run == 0) {
+            first = ms;
+        }
         best = ms < best ? ms : best;
         total += ms;
     }
     setLogSink(nullptr, nullptr);
-    std::printf("%s %s from %s: best %.1f ms, mean %.1f ms over %d runs\n", argv[2], argv[3], argv[1], best,
-                total / runs, runs);
+    std::printf("%s %s from %s: first %.1f ms; best %.1f ms, mean %.1f ms over %d runs\n", argv[2], argv[3], argv[1],
+                first, best, total / runs, runs);
     return 0;
 }
