@@ -392,15 +392,21 @@ int initCharacterScene(const char* playerDir, const char* skin, const char* weap
     videoSettings.farPlane = kCharacterFarPlane;
     sceneFraming.framed = true;
     sceneFraming.withWeapon = withWeapon;
-    frameFigure(players[1], withWeapon ? &weaponModel : nullptr, videoSettings.width, videoSettings.height);
     return 1;
 }
 
 void frameCharacterFor(int width, int height)
 {
-    if (sceneFraming.framed) {
-        frameFigure(players[1], sceneFraming.withWeapon ? &weaponModel : nullptr, width, height);
+    if (!sceneFraming.framed) {
+        return;
     }
+    if (sceneFraming.width == width && sceneFraming.height == height) {
+        setCameraHome(camera.homeZoom, camera.homeYaw, camera.homePitch);
+        return;
+    }
+    frameFigure(players[1], sceneFraming.withWeapon ? &weaponModel : nullptr, width, height);
+    sceneFraming.width = width;
+    sceneFraming.height = height;
 }
 
 SceneSetup setupScene(const Options& options, std::string& error)
@@ -426,5 +432,6 @@ SceneSetup setupScene(const Options& options, std::string& error)
         return SceneSetup::BadUsage;
     }
     initCharacterScene(content.playerDir.c_str(), options.skin.c_str(), content.weaponPath.c_str());
+    frameCharacterFor(videoSettings.width, videoSettings.height);
     return SceneSetup::Ready;
 }

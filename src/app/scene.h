@@ -12,8 +12,9 @@ int initGame();
 // A character opened by argument: playerDir (a program path in the search
 // path) wearing the skin set, holding the weapon MD3 at weaponPath ("" for
 // none) textured from its own shader names; the ramp and the null texture
-// built in where the search path has none; the view framed on the figure and
-// facing it. Returns 1.
+// built in where the search path has none; its view reaching far enough for
+// a game character. The view is framed by frameCharacterFor (setupScene
+// frames it for the window). Returns 1.
 int initCharacterScene(const char* playerDir, const char* skin, const char* weaponPath);
 
 // Mounts the --base folders in the order given. False with one line in
@@ -32,7 +33,8 @@ enum class SceneSetup { Ready, BadUsage };
 // skin and weapon they name. BadUsage leaves one line in `error`.
 SceneSetup setupScene(const Options& options, std::string& error);
 
-// Frames the character opened by argument again, for a view of this size
-// (a picture or a sheet cell rather than the window), and takes that as the
-// start view. The fixed scene's view is left as it is.
+// Frames the character opened by argument for a view of this size (the
+// window, a picture or a sheet cell) and makes that the start view, facing
+// the figure. Nothing is worked out again for the size last framed; the
+// fixed scene's view is left as it is.
 void frameCharacterFor(int width, int height);

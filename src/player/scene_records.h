@@ -23,10 +23,13 @@ struct SceneNames {
 extern SceneNames sceneNames;
 
 // Whether the view is framed on the figure (a character opened by argument),
-// and whether the weapon belongs to what is framed.
+// whether the weapon belongs to what is framed, and the view size it was
+// last framed for (0 until it is).
 struct SceneFraming {
     bool framed = false;
     bool withWeapon = false;
+    int width = 0;
+    int height = 0;
 };
 
 extern SceneFraming sceneFraming;

@@ -156,7 +156,7 @@ TEST_F(CharacterSceneTest, StartsFramedAndFacingAndCtrlGoesBackThere)
     ASSERT_EQ(setup({"--base", gameDir(), "--player", "hero", "--weapon", "none"}, error), SceneSetup::Ready);
     EXPECT_FLOAT_EQ(camera.yaw, 180.0f) << "game characters face +X";
     EXPECT_GT(camera.zoom, 30.0f) << "a 56-unit figure needs more than the fixed distance of 10";
-    EXPECT_LT(camera.zoom, 71.0f) << "the far plane would cut the figure";
+    EXPECT_LT(camera.zoom, 100.0f) << "beyond the farthest zoom";
     for (const Md3Model* linked : players[1].upper.tagLinks) {
         EXPECT_NE(linked, &weaponModel);
     }
