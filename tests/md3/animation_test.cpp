@@ -285,3 +285,52 @@ TEST(LinkModel, RefusesToHangAModelBelowItself)
     Md3Model weapon;
     EXPECT_EQ(linkModel(torso, "tag_weapon", &weapon), 1);
 }
+
+TEST(TagMatrixAtFrame, StandsOnTheFrameAsTheDrawingDoesAndClampsQuietly)
+{
+    // Two tag frames: a turn of 30 degrees about z with one origin, then 70
+    // degrees about x with another.
+    Md3Model model = modelWithTags({"tag_weapon"}, "sonic\\upper.md3");
+    model.tags.push_back(model.tags[0]);
+    const Matrix3 turns[2] = {rotationAbout(0, 0, 1, 30), rotationAbout(1, 0, 0, 70)};
+    const Vec3 origins[2] = {{1, 2, 3}, {-4, 5, 6}};
+    for (int frame = 0; frame < 2; ++frame) {
+        Md3Tag& tag = model.tags[static_cast<size_t>(frame)];
+        for (int row = 0; row < 3; ++row) {
+            tag.axis[row] = Vec3{turns[frame][3 * row], turns[frame][3 * row + 1], turns[frame][3 * row + 2]};
+        }
+        tag.origin = origins[frame];
+    }
+    model.frames.resize(2);
+    model.fps = 10;
+
+    struct Case {
+        int asked;
+        int shown;
+    };
+    LogCapture log;
+    for (const Case c : {Case{0, 0}, Case{1, 1}, Case{-3, 0}, Case{9, 1}}) {
+        SCOPED_TRACE(c.asked);
+        float atFrame[16];
+        tagMatrixAtFrame(model, 0, c.asked, atFrame);
+        // The drawing's matrix with the model standing on that frame.
+        model.currentFrame = c.shown;
+        model.nextFrame = c.shown;
+        model.lastTime = model.currentTime;
+        float drawn[16];
+        interpolatedTagMatrix(model, 0, drawn);
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_FLOAT_EQ(atFrame[i], drawn[i]) << i;
+        }
+        EXPECT_FLOAT_EQ(atFrame[12], origins[c.shown].x);
+        EXPECT_FLOAT_EQ(atFrame[14], origins[c.shown].z);
+    }
+    EXPECT_TRUE(log.lines.empty()) << log.joined();
+
+    // A tag the model does not hold stands still.
+    float missing[16];
+    tagMatrixAtFrame(model, 3, 0, missing);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_FLOAT_EQ(missing[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
+    }
+}
