@@ -210,8 +210,8 @@ bool findWeapon(const Options& options, std::string& weaponPath, std::string& er
 }
 
 // The start view of a character opened by argument: facing the viewer (the
-// games' characters face +X, so a turn of 180 degrees shows the front) at
-// the start tilt, at the nearest distance that shows the whole figure.
+// games' characters face +X, so a turn of 180 degrees shows the front), at
+// the tilt and the nearest distance that show the whole figure.
 constexpr float kFacingYaw = 180.0f;
 // The start pitch is the one between these that frames the figure nearest,
 // which centres it in the view (0 is the orbit's own start tilt).
