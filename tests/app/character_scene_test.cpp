@@ -4,6 +4,7 @@
 // the view framed and facing it; bad names end before any window.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "support/scripted_fixture.h"
 #include "textures/built_in_textures.h"
 #include "textures/tga_writer.h"
+#include "video/window.h"
 
 namespace {
 
@@ -179,6 +181,12 @@ TEST_F(CharacterSceneTest, StartsFramedAndFacingAndCtrlGoesBackThere)
     EXPECT_FLOAT_EQ(camera.zoom, framed);
     EXPECT_FLOAT_EQ(camera.yaw, 180.0f);
     EXPECT_FLOAT_EQ(camera.pitch, startPitch);
+
+    // The character's view reaches deep enough for the farthest zoom; the
+    // fixed scene set up afterwards has its own depth of 100 again.
+    EXPECT_GE(videoSettings.farPlane, 100.0 * std::sqrt(2.0) + 60.0);
+    ASSERT_EQ(setup({"--base", gameDir()}, error), SceneSetup::Ready) << error;
+    EXPECT_EQ(videoSettings.farPlane, 100.0);
 }
 
 TEST_F(CharacterSceneTest, AMissingSkinNamesTheSkinsThePlayerHasAndStillRuns)
