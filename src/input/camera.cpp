@@ -116,7 +116,6 @@ struct TurnedPoints {
     std::vector<float> u;
     std::vector<float> v;
     std::vector<float> w;
-    double turn = 0.0;
     // Where one unit of distance moves the camera's offset, in u, v, w.
     double offsetU = 0.0;
     double offsetV = 0.0;
@@ -128,9 +127,9 @@ struct TurnedPoints {
 TurnedPoints turnedPoints(const FramingRequest& request)
 {
     TurnedPoints turned;
-    turned.turn = (90.0 - request.yaw) * kDegreesToRadians;
-    const double c = std::cos(turned.turn);
-    const double s = std::sin(turned.turn);
+    const double turn = (90.0 - request.yaw) * kDegreesToRadians;
+    const double c = std::cos(turn);
+    const double s = std::sin(turn);
     const double yaw = request.yaw * kDegreesToRadians;
     turned.offsetU = c * std::cos(yaw) - s * std::sin(yaw);
     turned.offsetV = s * std::cos(yaw) + c * std::sin(yaw);
